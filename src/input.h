@@ -1,0 +1,58 @@
+#ifndef CHOMPRIX_INPUT_H
+#define CHOMPRIX_INPUT_H
+
+#include "SDL.h"
+
+// Entries of the per-device input arrays.
+constexpr int kInputKeyboard = 0;
+constexpr int kInputJoystickOne = 1;
+constexpr int kInputJoystickTwo = 2;
+constexpr int kInputCombined = 3;
+
+constexpr char kQuitRequest = '~';
+constexpr char kNoUserDefinedKey = '^';
+
+// Keyboard, mouse and joysticks sampled once per frame, plus the window events.
+class Input {
+public:
+    Input();
+    virtual ~Input();
+
+    SDL_Event Event;
+    char KeyOnKeyboardPressedByUser;
+    Uint8 JoystickDirection[4];
+    Uint8 JoystickButtonOne[4];
+    Uint8 JoystickButtonTwo[4];
+    bool JoystickButton1Pressed[4];
+    bool JoystickButton2Pressed[4];
+    SDL_Joystick* JoystickDeviceOne;
+    SDL_Joystick* JoystickDeviceTwo;
+    int NumberOfJoyButtons[2];
+    int NumberOfJoyAxises[2];
+    Uint8 JoyUP[2];
+    Uint8 JoyDOWN[2];
+    Uint8 JoyLEFT[2];
+    Uint8 JoyRIGHT[2];
+    Uint8 JoyButton1[2];
+    Uint8 JoyButton2[2];
+    int JoystickSetupProcess;
+    int RotateSetupProcess;
+    char UserDefinedRotateCounterClockwise;  // also acts as button one
+    char UserDefinedRotateClockwise;         // also acts as button two
+    bool MouseButtonPressed[2];
+    bool MouseButtonWasClicked[2];
+    int MouseX;
+    int MouseY;
+    int DelayAllUserInput;  // frames of ignored input still to come; -1 = none
+
+    void GetAllUserInput();
+    Uint8 QueryJoysticksForAction(Uint8 joystick);
+    // Puts the default action codes on both joysticks.
+    void SetDefaultJoystickMapping();
+    // The key code of a key-down, or 0 for a key that gives none.
+    char TranslateKey(SDLKey key, bool shiftHeld) const;
+};
+
+extern Input* input;
+
+#endif

@@ -1,0 +1,55 @@
+#ifndef CHOMPRIX_INTERFACE_H
+#define CHOMPRIX_INTERFACE_H
+
+#include "SDL.h"
+#include "SDL_opengl.h"
+#include "SDL_ttf.h"
+
+constexpr int kNumberOfGUIs = 31;
+
+// The interface pictures: selectors, labelled buttons, the highlight bar and the arrows.
+class Interfacea {
+public:
+    struct GUI {
+        GLuint OGL_Texture;
+        int OnScreenIndex;  // -1 = not on the screen
+        float ScreenX, ScreenY;
+        float ScaleX, ScaleY;
+        float RotationDegree;
+        float Transparency;
+        float RedHue, GreenHue, BlueHue;
+        bool Smooth;
+        bool FlipX, FlipY;
+        float Width, Height;
+        float OffsetX, OffsetY;  // inset of the clickable rectangle
+        float CenterX, CenterY;
+        int AnimationTimer;  // press countdown; -1 = idle
+    };
+
+    Interfacea();
+    virtual ~Interfacea();
+
+    TTF_Font* ButtonsFont;
+    int ButtonSelected;
+    int ArrowSetSelected;
+    int ArrowSelected;
+    GUI GUIs[kNumberOfGUIs];
+
+    bool CreateAllGUIAndInitialize(bool firstTime);
+    void UnloadGUIFromMemory();
+    void DrawGUI(int index);
+
+    void CreateButton(int guiIndex, int onScreenIndex, float x, float y);
+    void ProcessAllButtonsOnScreen();
+    void DisplayAllButtonsOntoScreenBuffer();
+    void DestroyAllButtons();
+
+    void CreateArrowSet(int leftNumber, int rightNumber, float y);
+    void ProcessAllArrowSetsOnScreen();
+    void DisplayAllArrowSetsOntoScreenBuffer();
+    void DestroyAllArrowSets();
+};
+
+extern Interfacea* interface;
+
+#endif

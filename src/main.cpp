@@ -1,0 +1,10 @@
+#include "runtime.h"
+
+int main(int argc, char** argv) {
+    StartUpGame(argc, argv);
+    while (MainLoopShouldRun()) {
+        RunMainLoopPass();
+    }
+    ShutDownGame();
+    return 0;
+}

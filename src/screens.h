@@ -1,0 +1,61 @@
+#ifndef CHOMPRIX_SCREENS_H
+#define CHOMPRIX_SCREENS_H
+
+#include "SDL.h"
+
+// Screen numbers.
+constexpr Uint8 kScreenMakerLogo = 0;
+constexpr Uint8 kScreenTitle = 1;
+constexpr Uint8 kScreenAbout = 2;
+constexpr Uint8 kScreenHowToPlay = 3;
+constexpr Uint8 kScreenHighScores = 4;
+constexpr Uint8 kScreenOptions = 5;
+constexpr Uint8 kScreenPlayingGame = 7;
+constexpr Uint8 kScreenOpeningScene = 8;
+constexpr Uint8 kScreenEndingScene = 9;
+constexpr Uint8 kScreenNameInputKeyboard = 10;
+constexpr Uint8 kScreenNameInputJoystick = 11;
+constexpr Uint8 kScreenPartnerLogo = 13;
+
+// Fade states.
+constexpr Uint8 kFadingIn = 0;
+constexpr Uint8 kFadeShown = 1;
+constexpr Uint8 kFadingOut = 2;
+constexpr Uint8 kFadedOut = 3;
+
+// The current screen, the fade between screens and the redraw/present flags.
+class Screens {
+public:
+    Screens();
+    virtual ~Screens();
+
+    float ScreenFadeTransparency;
+    Uint8 ScreenTransitionStatus;
+    Uint8 ScreenToDisplay;
+    bool ExitToTitleScreen;
+    bool ScreenMustBeDrawn;
+    bool ScreenIsDirty;
+    int EndingSceneAnimationFrame;
+    Sint16 DisplayScreenTimer;  // frames left on a timed screen; -1 = not timed
+
+    void ApplyScreenFadeTransition();
+    // Calls the screen function of ScreenToDisplay, or nothing for an unused number.
+    void DisplayCurrentScreen();
+
+    void DisplayKelvoScreen();
+    void DisplayQuillnorthScreen();
+    void DisplayTitleScreen();
+    void DisplayOptionsScreen();
+    void DisplayHowToPlayScreen();
+    void DisplayHighScoresScreen();
+    void DisplayAboutScreen();
+    void DisplayNameInputKeyboardScreen();
+    void DisplayNameInputJoystickScreen();
+    void DisplayOpeningSceneScreen();
+    void DisplayEndingSceneScreen();
+    void DisplayPlayingGameScreen();
+};
+
+extern Screens* screens;
+
+#endif

@@ -1,0 +1,59 @@
+#include "test_paths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+std::string SourceDirectory() { return CHOMPRIX_SOURCE_DIR; }
+
+std::string MakeTemporaryDirectory() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/chomprix-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
+    return std::string(buffer.data());
+}
+
+void WriteTextFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+}
+
+std::string ReadTextFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& directory) {
+    char current[4096];
+    if (getcwd(current, sizeof current)) previous_ = current;
+    if (chdir(directory.c_str()) != 0) throw std::runtime_error("chdir failed: " + directory);
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory() {
+    if (!previous_.empty() && chdir(previous_.c_str()) != 0) std::abort();
+}
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    hadPrevious_ = old != nullptr;
+    if (old) previous_ = old;
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    if (hadPrevious_)
+        setenv(name_.c_str(), previous_.c_str(), 1);
+    else
+        unsetenv(name_.c_str());
+}
