@@ -78,6 +78,8 @@ bool Runtime::StringToInt(const char* text, Uint32& value) const {
 }
 
 void StartUpGame(int argc, char** argv) {
+    // Progress lines must reach a log or a pipe as they happen, not at exit.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     game = new Game();
     logic = new Logic();
     visuals = new Visuals();

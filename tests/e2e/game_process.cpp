@@ -1,0 +1,224 @@
+#include "game_process.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "test_paths.h"
+
+namespace {
+
+constexpr const char* kWindowTitlePrefix = "Chomprix Hero";
+
+bool TitleMatches(Display* display, Window window) {
+    char* name = nullptr;
+    bool matches = false;
+    if (XFetchName(display, window, &name) && name) {
+        matches = std::strncmp(name, kWindowTitlePrefix, std::strlen(kWindowTitlePrefix)) == 0;
+        XFree(name);
+    }
+    return matches;
+}
+
+Window FindWindowByTitle(Display* display, Window parent) {
+    Window root = 0;
+    Window parentOut = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned index = 0; index < count && !found; index++) {
+        XWindowAttributes attributes;
+        if (TitleMatches(display, children[index]) &&
+            XGetWindowAttributes(display, children[index], &attributes) &&
+            attributes.map_state == IsViewable)
+            found = children[index];
+        else
+            found = FindWindowByTitle(display, children[index]);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+long long NowMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void SleepMilliseconds(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::string& home,
+                         const std::string& workingDirectory)
+    : pid_(-1), outputPipe_(-1), display_(XOpenDisplay(nullptr)), window_(0), exitCode_(-1),
+      exited_(false) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) std::abort();
+    const std::string directory = workingDirectory.empty() ? SourceDirectory() : workingDirectory;
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        setenv("HOME", home.c_str(), 1);
+        unsetenv("APPDATA");
+        if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (chdir(directory.c_str()) != 0) _exit(126);
+        std::vector<std::string> copies = arguments;
+        copies.insert(copies.begin(), CHOMPRIX_BINARY);
+        std::vector<char*> argv;
+        for (std::string& argument : copies) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(CHOMPRIX_BINARY, argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    outputPipe_ = pipeEnds[0];
+    fcntl(outputPipe_, F_SETFL, fcntl(outputPipe_, F_GETFL) | O_NONBLOCK);
+}
+
+GameProcess::~GameProcess() {
+    if (Running()) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (outputPipe_ >= 0) close(outputPipe_);
+    if (display_) XCloseDisplay(display_);
+}
+
+void GameProcess::ReadAvailableOutput() {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = read(outputPipe_, buffer, sizeof buffer);
+        if (count <= 0) break;
+        output_.append(buffer, static_cast<size_t>(count));
+    }
+}
+
+const std::string& GameProcess::Output() {
+    ReadAvailableOutput();
+    return output_;
+}
+
+bool GameProcess::WaitForOutput(const std::string& text, int timeoutMilliseconds) {
+    const long long deadline = NowMilliseconds() + timeoutMilliseconds;
+    while (NowMilliseconds() < deadline) {
+        if (Output().find(text) != std::string::npos) return true;
+        if (!Running()) return Output().find(text) != std::string::npos;
+        SleepMilliseconds(10);
+    }
+    return Output().find(text) != std::string::npos;
+}
+
+bool GameProcess::WaitForWindow(int timeoutMilliseconds) {
+    const long long deadline = NowMilliseconds() + timeoutMilliseconds;
+    while (display_ && NowMilliseconds() < deadline && Running()) {
+        window_ = FindWindowByTitle(display_, DefaultRootWindow(display_));
+        if (window_) {
+            MovePointer(320, 240);  // keyboard focus follows the pointer on a bare X server
+            return true;
+        }
+        SleepMilliseconds(20);
+    }
+    return false;
+}
+
+bool GameProcess::Running() {
+    if (exited_ || pid_ <= 0) return false;
+    int status = 0;
+    const pid_t result = waitpid(pid_, &status, WNOHANG);
+    if (result == pid_) {
+        exited_ = true;
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ReadAvailableOutput();
+        return false;
+    }
+    return true;
+}
+
+int GameProcess::WaitForExit(int timeoutMilliseconds) {
+    const long long deadline = NowMilliseconds() + timeoutMilliseconds;
+    while (Running() && NowMilliseconds() < deadline) {
+        ReadAvailableOutput();
+        SleepMilliseconds(10);
+    }
+    if (Running()) return -1;
+    return exitCode_;
+}
+
+void GameProcess::SendKey(const char* keysymName, bool press) {
+    if (!display_) return;
+    const KeyCode keycode = XKeysymToKeycode(display_, XStringToKeysym(keysymName));
+    if (keycode == 0) std::abort();
+    XTestFakeKeyEvent(display_, keycode, press ? True : False, CurrentTime);
+    XSync(display_, False);
+}
+
+void GameProcess::PressKey(const char* keysymName) { SendKey(keysymName, true); }
+
+void GameProcess::ReleaseKey(const char* keysymName) { SendKey(keysymName, false); }
+
+void GameProcess::TapKey(const char* keysymName) {
+    SendKey(keysymName, true);
+    // The game reads one key code per frame: keep a key down for more than a frame.
+    SleepMilliseconds(40);
+    SendKey(keysymName, false);
+    SleepMilliseconds(40);
+}
+
+void GameProcess::TypeText(const std::string& letters) {
+    for (char letter : letters) {
+        const char name[2] = {letter, '\0'};
+        TapKey(name);
+        // Typed characters are read one per frame and a frame lasts up to 27 ms.
+        SleepMilliseconds(60);
+    }
+}
+
+void GameProcess::MovePointer(int x, int y) {
+    if (!display_ || !window_) return;
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX, rootY, CurrentTime);
+    XSync(display_, False);
+}
+
+void GameProcess::ClickAt(int x, int y) {
+    MovePointer(x, y);
+    SleepMilliseconds(40);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XSync(display_, False);
+    SleepMilliseconds(40);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+    SleepMilliseconds(40);
+}
+
+void GameProcess::CloseWindow() {
+    if (!display_ || !window_) return;
+    XEvent message;
+    std::memset(&message, 0, sizeof message);
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window_;
+    message.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window_, False, NoEventMask, &message);
+    XSync(display_, False);
+}

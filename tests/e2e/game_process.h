@@ -1,0 +1,58 @@
+#ifndef CHOMPRIX_GAME_PROCESS_H
+#define CHOMPRIX_GAME_PROCESS_H
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// The real chomprix-hero binary in its own process on the test X server,
+// driven by real X input (XTEST) like a player at the keyboard and mouse.
+class GameProcess {
+public:
+    // home: the HOME of the game (its options file lies there);
+    // workingDirectory: where it runs (data/ must be there), the repository root by default.
+    GameProcess(const std::vector<std::string>& arguments, const std::string& home,
+                const std::string& workingDirectory = std::string());
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    // Everything the game has written to standard output so far.
+    const std::string& Output();
+    // Waits until the output holds the text; false after the timeout.
+    bool WaitForOutput(const std::string& text, int timeoutMilliseconds);
+    // Waits for the game window to appear; false after the timeout.
+    bool WaitForWindow(int timeoutMilliseconds);
+    // Waits for the process to end; returns its exit code, or -1 on timeout or a signal.
+    int WaitForExit(int timeoutMilliseconds);
+    bool Running();
+
+    // Input, in the 640 by 480 drawing space of the window.
+    void TapKey(const char* keysymName);
+    void PressKey(const char* keysymName);
+    void ReleaseKey(const char* keysymName);
+    void TypeText(const std::string& letters);  // letters and digits
+    void ClickAt(int x, int y);
+    void MovePointer(int x, int y);
+    // Asks the window to close, as a window manager's close button does.
+    void CloseWindow();
+
+private:
+    void ReadAvailableOutput();
+    void SendKey(const char* keysymName, bool press);
+
+    pid_t pid_;
+    int outputPipe_;
+    std::string output_;
+    Display* display_;
+    Window window_;
+    int exitCode_;
+    bool exited_;
+};
+
+// Sleeps the test for a while (the game runs at its own pace).
+void SleepMilliseconds(int milliseconds);
+
+#endif
