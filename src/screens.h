@@ -54,6 +54,18 @@ public:
     void DisplayOpeningSceneScreen();
     void DisplayEndingSceneScreen();
     void DisplayPlayingGameScreen();
+
+private:
+    // Fade state 3 seen: starts the fade-in and tells the screen to set itself up.
+    bool ScreenIsSwitchedTo();
+    // Fading out and nearly black: the screen hands over now.
+    bool ScreenMayLeave() const;
+    // True when a static screen must draw this call; marks the picture for presenting.
+    bool BeginStaticDrawing();
+    void CreateBackButtonOnly();
+    void LeaveMenuToTitle();
+    void SetUpNameEntry();
+    void LeaveNameEntry();
 };
 
 extern Screens* screens;
