@@ -37,7 +37,10 @@ public:
 
     bool CreateAllGUIAndInitialize(bool firstTime);
     void UnloadGUIFromMemory();
+    // Draws one record centred on its position at its current scale and colour.
     void DrawGUI(int index);
+    // Whether a point lies strictly inside the record's clickable rectangle.
+    static bool PointIsOnWidget(const GUI& gui, float x, float y);
 
     void CreateButton(int guiIndex, int onScreenIndex, float x, float y);
     void ProcessAllButtonsOnScreen();

@@ -1,32 +1,644 @@
 #include "visuals.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "SDL_image.h"
+
+namespace {
+
+// The caption names the maker after the title.
+constexpr const char* kWindowCaption =
+    "Chomprix Hero 100%[TM] Ver. 2.1 - (C)2025 By Quillnorth Games";
+constexpr const char* kIconFile = "data/graphics/Icon.bmp";
+constexpr int kDefaultWindowWidth = 640;
+constexpr int kDefaultWindowHeight = 480;
+constexpr int kPathSize = 256;
+
+struct SpriteRow {
+    int number;
+    const char* file;  // under data/graphics/
+};
+
+// Images listed under several numbers get a texture per number, so each number
+// keeps attributes of its own.
+constexpr SpriteRow kSpriteTable[] = {
+    {0, "Screen-Fade.png"},
+    {1, "Screen-Fade.png"},
+    {2, "Quillnorth-Logo.png"},
+    {3, "Keyboard-Controls.png"},
+    {4, "Arcade-Room-01.png"},
+    {5, "TV_Static.png"},
+    {6, "TV.png"},
+    {7, "ChomprixHero-Text-Logo.png"},
+    {8, "Kelvo-Logo.png"},
+    {10, "Player_UP1.png"},
+    {11, "Player_UP2.png"},
+    {12, "Player_UP3.png"},
+    {13, "Player_UP4.png"},
+    {14, "Player_UP5.png"},
+    {15, "Player_Die.png"},
+    {20, "Player_RIGHT1.png"},
+    {21, "Player_RIGHT2.png"},
+    {22, "Player_RIGHT3.png"},
+    {23, "Player_RIGHT4.png"},
+    {24, "Player_RIGHT5.png"},
+    {25, "Player_Die.png"},
+    {30, "Player_DOWN1.png"},
+    {31, "Player_DOWN2.png"},
+    {32, "Player_DOWN3.png"},
+    {33, "Player_DOWN4.png"},
+    {34, "Player_DOWN5.png"},
+    {35, "Player_Die.png"},
+    {40, "Player_LEFT1.png"},
+    {41, "Player_LEFT2.png"},
+    {42, "Player_LEFT3.png"},
+    {43, "Player_LEFT4.png"},
+    {44, "Player_LEFT5.png"},
+    {45, "Player_Die.png"},
+    {46, "Player_UP3.png"},
+    {47, "Player_RIGHT3.png"},
+    {48, "Player_DOWN3.png"},
+    {49, "Player_LEFT3.png"},
+    {60, "Ghost_Red1.png"},
+    {61, "Ghost_Red2.png"},
+    {62, "Ghost_Orange1.png"},
+    {63, "Ghost_Orange2.png"},
+    {64, "Ghost_Cyan1.png"},
+    {65, "Ghost_Cyan2.png"},
+    {66, "Ghost_Yellow1.png"},
+    {67, "Ghost_Yellow2.png"},
+    {68, "Ghost_Green1.png"},
+    {69, "Ghost_Green2.png"},
+    {70, "Ghost_Blue1.png"},
+    {71, "Ghost_Blue2.png"},
+    {72, "Ghost_Purple1.png"},
+    {73, "Ghost_Purple2.png"},
+    {74, "Ghost_Black1.png"},
+    {75, "Ghost_Black2.png"},
+    {76, "Ghost_Scared1.png"},
+    {77, "Ghost_Scared2.png"},
+    {78, "Ghost_Eyes_UP.png"},
+    {79, "Ghost_Eyes_RIGHT.png"},
+    {80, "Ghost_Eyes_DOWN.png"},
+    {81, "Ghost_Eyes_LEFT.png"},
+    {91, "Map_Pellet.png"},
+    {92, "MapBG.png"},
+    {93, "Map_Chomprix.png"},
+    {97, "Pellet.png"},
+    {98, "Power_Pellet.png"},
+    {99, "BoundaryLEGO.png"},
+    {110, "Supermarket.png"},
+    {111, "Warehouse.png"},
+    {112, "Warehouse_Sunrise.png"},
+    {121, "Chomprix_Right.png"},
+    {123, "Chomprix2.png"},
+    {130, "MsChomprix.png"},
+    {140, "Ghost_Character.png"},
+    {141, "Ghost_Character2.png"},
+};
+constexpr int kSpriteTableRows = sizeof kSpriteTable / sizeof kSpriteTable[0];
+static_assert(kSpriteTableRows == 73, "one row per sprite number that holds an image");
+
+// Loading walks the numbers in ascending order, so the first failure leaves
+// every higher number untouched.
+constexpr bool SpriteNumbersAscendWithinStore() {
+    for (int row = 0; row < kSpriteTableRows; row++) {
+        if (kSpriteTable[row].number < 0 || kSpriteTable[row].number >= kNumberOfSprites)
+            return false;
+        if (row > 0 && kSpriteTable[row].number <= kSpriteTable[row - 1].number) return false;
+    }
+    return true;
+}
+static_assert(SpriteNumbersAscendWithinStore(), "sprite numbers ascend and stay below 500");
+
+struct FontRow {
+    const char* file;
+    int pointSize;
+};
+
+constexpr FontRow kFontTable[] = {
+    {"data/fonts/Default.ttf", 27},
+    {"data/fonts/Default.ttf", 22},
+    {"data/fonts/Default.ttf", 14},
+    {"data/fonts/Default.ttf", 45},
+    {"data/fonts/Devorizar.ttf", 27},
+};
+static_assert(sizeof kFontTable / sizeof kFontTable[0] == kNumberOfFonts, "one row per font");
+
+struct CreditRow {
+    bool heading;  // headings are drawn yellow, lines white
+    const char* text;  // Latin-1
+};
+
+// The credits roll of the about screen. \xA9 and \xAE are the Latin-1
+// copyright and registered signs.
+constexpr CreditRow kCreditTable[] = {
+    {true, "TM"},
+    {true, "Chomprix Hero 100%"},
+    {false, "\xA9" "2025 By Quillnorth Games\xAE"},
+    {true, "''Larkspur 3'' Game Engine Programmer:"},
+    {false, "Tamsin Vellacourt"},
+    {true, "Lead Game Designer:"},
+    {false, "Odile Brankwater"},
+    {true, "Lead Game Programmer:"},
+    {false, "Tamsin Vellacourt"},
+    {true, "Lead Game Beta Tester:"},
+    {false, "Ruairi Penhallow"},
+    {true, "Lead Graphic Artist:"},
+    {false, "Mireille Osgrove"},
+    {true, "Lead Music Composer / Sound Editor:"},
+    {false, "''Tinfoil Heron''"},
+    {true, "Microsoft\xAE Windows\xAE Technical Advisor:"},
+    {false, "Casimir Thornquist"},
+    {true, "Linux Technical Advisor:"},
+    {false, "Hollis Fenwright & Juno Tarraway"},
+    {true, "Apple\xAE Mac\xAE OS X\xAE Technical Advisor:"},
+    {false, "Someone"},
+    {true, "Support Designers/Programmers/Testers:"},
+    {false, "Elske Marrowby"},
+    {false, "Pim Castelvane"},
+    {true, "Developed On A:"},
+    {false, "Harrowgate Systems HX-640 Tower"},
+    {false, "(Running Debian GNU/Linux 12 ''Bookworm'')"},
+    {true, "Tested On A:"},
+    {false, "Brightfen Labs Nimbus 14 Notebook"},
+    {false, "Ostler Computing Orbit Mini Desktop"},
+    {false, "Harrowgate Systems HX-320 Compact"},
+    {true, "Technology Credits:"},
+    {false, "''SDL''1.2-Simple DirectMedia Layer"},
+    {false, "(SDL_Image / SDL_Mixer / SDL_TTF)"},
+    {false, "''OpenGL\xAE''"},
+    {true, "Software Credits:"},
+    {false, "Debian GNU/Linux 12"},
+    {false, "Fennick OS 9.4"},
+    {false, "Brightfen Workstation Linux 3.1"},
+    {false, "Ostler DOS-X 2.2"},
+    {false, "Capstan Virtual Machine Host 6"},
+    {false, "Quillnorth Inkpot Development Studio 4"},
+    {false, "GNU Compiler Collection 12 & CMake 3.25"},
+    {false, "Pebblepaint Image Editor 2.8"},
+    {false, "Quillnorth Vector Sketchbook 1.16"},
+    {false, "Wavecraft Sound Editor 5.0"},
+    {false, "Tracklet Module Tracker 1.3"},
+    {true, "Top Beta Testers:"},
+    {false, "You!"},
+    {false, "You!"},
+    {false, "You!"},
+    {false, "You!"},
+    {false, "You!"},
+    {true, "''A 100% By Tamsin Vellacourt''..."},
+};
+constexpr int kCreditTableRows = sizeof kCreditTable / sizeof kCreditTable[0];
+static_assert(kCreditTableRows == 54, "fifty-four credit texts");
+static_assert(kCreditTableRows <= kNumberOfLoadedTexts, "the credits fit the text records");
+
+constexpr SDL_Color kCreditTextColor = {255, 255, 255, 0};
+constexpr SDL_Color kCreditOutlineColor = {25, 25, 25, 0};
+
+// Immediate texts: a picture is kept while it is drawn and freed once it has
+// not been drawn for this many presented frames; the cache never holds more
+// than kTextCacheCapacity pictures.
+constexpr Uint32 kTextCacheIdleFrames = 120;
+constexpr size_t kTextCacheCapacity = 128;
+
+bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+void DeleteTexture(GLuint& texture, bool haveContext) {
+    if (texture != 0 && haveContext) glDeleteTextures(1, &texture);
+    texture = 0;
+}
+
+void DeleteCachedText(Visuals::CachedText& entry, bool haveContext) {
+    DeleteTexture(entry.OGL_Texture, haveContext);
+}
+
+bool CachedTextMatches(const Visuals::CachedText& entry, const char* text, TTF_Font* font,
+                       const Uint8 colors[6]) {
+    return entry.Font == font && std::memcmp(entry.Colors, colors, sizeof entry.Colors) == 0 &&
+           entry.Text == text;
+}
+
+}  // namespace
+
 Visuals::Visuals()
-    : Screen(nullptr), ScreenWidth(640), ScreenHeight(480), ColorIsRGBA(true), R_Mask(0),
-      G_Mask(0), B_Mask(0), A_Mask(0), Sprites{}, FontDefault{}, VariableText{}, LoadedTexts{},
-      TotalNumberOfLoadedTexts(0), PresentedFrames(0) {}
+    : Screen(nullptr), ScreenWidth(kDefaultWindowWidth), ScreenHeight(kDefaultWindowHeight),
+      ColorIsRGBA(true), R_Mask(0), G_Mask(0), B_Mask(0), A_Mask(0), Sprites{}, FontDefault{},
+      VariableText{}, LoadedTexts{}, TotalNumberOfLoadedTexts(0), PresentedFrames(0) {}
 
-Visuals::~Visuals() {}
+Visuals::~Visuals() {
+    UnloadAllTextsFromMemory();
+    UnloadFontsFromMemory();
+    TTF_Quit();
+    std::printf("SDL_ttf closed\n");
+    UnloadSpritesFromMemory();
+    SDL_Quit();
+    Screen = nullptr;
+    std::printf("SDL+OpenGL successfully closed\n");
+}
 
-bool Visuals::SetupGameWindow(int, int) { return false; }
+bool Visuals::SetupGameWindow(int width, int height) {
+    setenv("SDL_VIDEO_CENTERED", "1", 1);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) != 0) {
+        std::printf("ERROR: Unable to initialize SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    std::printf("SDL (Everything) initialized\n");
+
+    SDL_WM_SetCaption(kWindowCaption, nullptr);
+    // The icon must be set before the video mode; without it the window keeps
+    // the default icon.
+    SDL_Surface* icon = SDL_LoadBMP(kIconFile);
+    if (icon) {
+        SDL_WM_SetIcon(icon, nullptr);
+        SDL_FreeSurface(icon);
+    }
+
+    const bool windowed = width == kDefaultWindowWidth && height == kDefaultWindowHeight;
+    const Uint32 modeFlags = SDL_OPENGL | (windowed ? SDL_RESIZABLE : SDL_FULLSCREEN);
+    Screen = SDL_SetVideoMode(width, height, 0, modeFlags);
+    if (!Screen) {
+        std::printf("ERROR: SDL+OpenGL resizable window create failed\n");
+        return false;
+    }
+    std::printf("SDL+OpenGL resizable window created\n");
+    ScreenWidth = width;
+    ScreenHeight = height;
+
+    // The default viewport already covers the whole window, full screen or not.
+    SetupProjection(width, height, false);
+
+    if (TTF_Init() == -1) {
+        std::fprintf(stderr, "ERROR: TTF_Init: %s\n", TTF_GetError());
+        return false;
+    }
+    std::printf("SDL_ttf initialized\n");
+
+    // Every texture upload reads the bytes red, green, blue, alpha in memory order.
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+    R_Mask = 0xFF000000;
+    G_Mask = 0x00FF0000;
+    B_Mask = 0x0000FF00;
+    A_Mask = 0x000000FF;
+#else
+    R_Mask = 0x000000FF;
+    G_Mask = 0x0000FF00;
+    B_Mask = 0x00FF0000;
+    A_Mask = 0xFF000000;
+#endif
+    ColorIsRGBA = false;
+    return true;
+}
+
 bool Visuals::HasGLContext() const { return Screen != nullptr; }
-void Visuals::ClearScreenBufferWithColor(float, float, float, float) {}
-void Visuals::DisplayScreenBufferOntoDisplay() {}
-void Visuals::SetupProjection(int, int, bool) {}
-bool Visuals::LoadSpritesIntoMemoryAndInitialize() { return false; }
-void Visuals::UnloadSpritesFromMemory() {}
-void Visuals::DrawSpriteOntoScreenBuffer(Uint16) {}
-bool Visuals::LoadFontsIntoMemory() { return false; }
-void Visuals::UnloadFontsFromMemory() {}
-int Visuals::NextPowerOfTwo(int n) { return n; }
-void Visuals::DrawTextOntoScreenBuffer(const char*, TTF_Font*, float, float, Uint8, Uint8, Uint8,
-                                       Uint8, Uint8, Uint8, Uint8) {}
-bool Visuals::LoadAllTextsIntoMemory() { return false; }
-void Visuals::UnloadAllTextsFromMemory() {}
-void Visuals::DrawLoadedTextOntoScreenBuffer(Uint16, float, float) {}
-void Visuals::EmptyTextCache() {}
-SDL_Surface* Visuals::LoadImageAsRGBASurface(const char*) { return nullptr; }
-SDL_Surface* Visuals::CreateRGBASurface(int, int) { return nullptr; }
-GLuint Visuals::UploadSurfaceAsTexture(SDL_Surface*, GLenum, GLint) { return 0; }
-bool Visuals::BlitOutlinedText(SDL_Surface*, int, int, const char*, TTF_Font*, SDL_Color,
-                               SDL_Color, int) { return false; }
-void Visuals::DrawTexturedQuad(GLuint, float, float, float, float) {}
+
+void Visuals::SetupProjection(int width, int height, bool setViewport) {
+    if (!HasGLContext()) return;
+    if (setViewport) glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, kScreenUnitsWide, kScreenUnitsHigh, 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void Visuals::ClearScreenBufferWithColor(float red, float green, float blue, float alpha) {
+    if (!HasGLContext()) return;
+    glClearColor(red, green, blue, alpha);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Visuals::DisplayScreenBufferOntoDisplay() {
+    if (!HasGLContext()) return;
+    glFlush();
+    SDL_GL_SwapBuffers();
+    PresentedFrames++;
+    // Most recently drawn first, so the idle pictures gather at the back.
+    while (!TextCache.empty() &&
+           PresentedFrames - TextCache.back().LastUsedFrame > kTextCacheIdleFrames) {
+        DeleteCachedText(TextCache.back(), true);
+        TextCache.pop_back();
+    }
+}
+
+SDL_Surface* Visuals::CreateRGBASurface(int width, int height) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, R_Mask, G_Mask, B_Mask, A_Mask);
+    if (surface) SDL_FillRect(surface, nullptr, 0);
+    return surface;
+}
+
+SDL_Surface* Visuals::LoadImageAsRGBASurface(const char* file) {
+    SDL_Surface* image = IMG_Load(file);
+    if (!image) {
+        std::printf("ERROR: SDL could not load image %s\n", IMG_GetError());
+        return nullptr;
+    }
+    bool sizesArePowersOfTwo = true;
+    if (!IsPowerOfTwo(image->w)) {
+        std::printf("ERROR: Image width is not a power of 2\n");
+        sizesArePowersOfTwo = false;
+    }
+    if (!IsPowerOfTwo(image->h)) {
+        std::printf("ERROR: Image height is not a power of 2\n");
+        sizesArePowersOfTwo = false;
+    }
+    if (!sizesArePowersOfTwo) {
+        SDL_FreeSurface(image);
+        return nullptr;
+    }
+    SDL_Surface* converted = CreateRGBASurface(image->w, image->h);
+    if (converted) {
+        // A plain copy keeps the image's own alpha; colour-keyed pixels are
+        // skipped and stay fully transparent, images without alpha turn opaque.
+        if (image->format->Amask != 0) SDL_SetAlpha(image, 0, SDL_ALPHA_OPAQUE);
+        SDL_BlitSurface(image, nullptr, converted, nullptr);
+    } else {
+        std::printf("ERROR: SDL could not load image %s\n", SDL_GetError());
+    }
+    SDL_FreeSurface(image);
+    return converted;
+}
+
+GLuint Visuals::UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLint filter) {
+    if (!HasGLContext() || !surface) return 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, surface->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, surface->w, surface->h, 0, format, GL_UNSIGNED_BYTE,
+                 surface->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return texture;
+}
+
+void Visuals::DrawTexturedQuad(GLuint texture, float left, float top, float right, float bottom) {
+    if (!HasGLContext() || texture == 0) return;
+    const GLfloat corners[] = {left, top, 0.0f, right, top, 0.0f, right, bottom, 0.0f,
+                               left, bottom, 0.0f};
+    static const GLfloat kWholeTexture[] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, corners);
+    glTexCoordPointer(2, GL_FLOAT, 0, kWholeTexture);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+}
+
+void Visuals::EnableBlending() {
+    if (!HasGLContext()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Visuals::SmoothBoundTexture() {
+    if (!HasGLContext()) return;
+    EnableBlending();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
+    if (!HasGLContext()) return false;
+    for (const SpriteRow& row : kSpriteTable) {
+        char path[kPathSize];
+        std::snprintf(path, sizeof path, "data/graphics/%s", row.file);
+        SDL_Surface* surface = LoadImageAsRGBASurface(path);
+        if (!surface) return false;
+
+        Sprite& sprite = Sprites[row.number];
+        DeleteTexture(sprite.OGL_Texture, true);
+        sprite.OGL_Texture = UploadSurfaceAsTexture(surface, GL_RGBA, GL_NEAREST);
+        sprite.ScreenX = kScreenUnitsWide / 2;
+        sprite.ScreenY = kScreenUnitsHigh / 2;
+        sprite.ScaleX = 1.0f;
+        sprite.ScaleY = 1.0f;
+        sprite.RotationDegree = 0.0f;
+        sprite.Transparency = 1.0f;
+        sprite.redHue = 1.0f;
+        sprite.greenHue = 1.0f;
+        sprite.blueHue = 1.0f;
+        sprite.Smooth = true;
+        sprite.FlipX = false;
+        sprite.FlipY = false;
+        sprite.Width = surface->w;
+        sprite.Height = surface->h;
+        sprite.CenterX = surface->w / 2;
+        sprite.CenterY = surface->h / 2;
+        sprite.AnimationTimer = 0;
+        SDL_FreeSurface(surface);
+    }
+    std::printf("Loaded and initialized all sprite images into memory\n");
+    return true;
+}
+
+void Visuals::UnloadSpritesFromMemory() {
+    for (Sprite& sprite : Sprites) DeleteTexture(sprite.OGL_Texture, HasGLContext());
+    std::printf("Unloaded all sprite images from memory\n");
+}
+
+void Visuals::DrawSpriteOntoScreenBuffer(Uint16 number) {
+    if (number >= kNumberOfSprites || !HasGLContext()) return;
+    const Sprite& sprite = Sprites[number];
+    if (sprite.OGL_Texture == 0) return;
+
+    glPushMatrix();
+    glBindTexture(GL_TEXTURE_2D, sprite.OGL_Texture);
+    glEnable(GL_TEXTURE_2D);
+    // Applied in this order the picture turns about its centre first, is then
+    // stretched along the screen's axes and last moved into place.
+    glTranslatef(sprite.ScreenX, sprite.ScreenY, 0.0f);
+    glScalef(sprite.ScaleX, sprite.ScaleY, 1.0f);
+    glRotatef(sprite.RotationDegree, 0.0f, 0.0f, 1.0f);
+    glColor4f(sprite.redHue, sprite.greenHue, sprite.blueHue, sprite.Transparency);
+    if (sprite.Smooth) SmoothBoundTexture();
+
+    const float halfWidth = static_cast<float>(sprite.Width / 2);
+    const float halfHeight = static_cast<float>(sprite.Height / 2);
+    float left = -halfWidth, right = halfWidth, top = -halfHeight, bottom = halfHeight;
+    if (sprite.FlipX) std::swap(left, right);
+    if (sprite.FlipY) std::swap(top, bottom);
+    DrawTexturedQuad(sprite.OGL_Texture, left, top, right, bottom);
+    glPopMatrix();
+}
+
+bool Visuals::LoadFontsIntoMemory() {
+    for (int index = 0; index < kNumberOfFonts; index++) {
+        if (FontDefault[index]) TTF_CloseFont(FontDefault[index]);
+        FontDefault[index] = TTF_OpenFont(kFontTable[index].file, kFontTable[index].pointSize);
+        if (!FontDefault[index]) {
+            std::printf("ERROR: Loading font: %s\n", TTF_GetError());
+            return false;
+        }
+    }
+    std::printf("Loaded all TTF fonts into memory\n");
+    return true;
+}
+
+void Visuals::UnloadFontsFromMemory() {
+    // A cached picture is known by its font handle, which a reopened font may reuse.
+    EmptyTextCache();
+    for (TTF_Font*& font : FontDefault) {
+        if (font) TTF_CloseFont(font);
+        font = nullptr;
+    }
+    std::printf("Unloaded all TTF fonts from memory\n");
+}
+
+int Visuals::NextPowerOfTwo(int n) {
+    int power = 1;
+    while (power < n && power < (1 << 30)) power <<= 1;
+    return power;
+}
+
+float Visuals::TextPictureLeft(Uint8 justification, float x, int textWidth) {
+    const int halfWidth = textWidth / 2;
+    switch (justification) {
+        case 1:
+            return static_cast<float>(317 - halfWidth);
+        case 2:
+            return kScreenUnitsWide - x - static_cast<float>(textWidth) - 3.0f;
+        case 3:
+            return x - static_cast<float>(halfWidth) - 3.0f;
+        default:
+            return x;
+    }
+}
+
+bool Visuals::BlitOutlinedText(SDL_Surface* destination, int x, int y, const char* text,
+                               TTF_Font* font, SDL_Color textColor, SDL_Color outlineColor,
+                               int outlineWidth) {
+    if (!destination || !font || !text || text[0] == '\0') return false;
+    SDL_Surface* solid = TTF_RenderText_Solid(font, text, outlineColor);
+    SDL_Surface* blended = TTF_RenderText_Blended(font, text, textColor);
+    const bool rendered = solid && blended;
+    if (rendered) {
+        for (int dy = 0; dy < outlineWidth; dy++) {
+            for (int dx = 0; dx < outlineWidth; dx++) {
+                SDL_Rect place = {static_cast<Sint16>(x + dx), static_cast<Sint16>(y + dy), 0, 0};
+                SDL_BlitSurface(solid, nullptr, destination, &place);
+            }
+        }
+        SDL_Rect place = {static_cast<Sint16>(x + outlineWidth / 2),
+                          static_cast<Sint16>(y + outlineWidth / 2), 0, 0};
+        SDL_BlitSurface(blended, nullptr, destination, &place);
+    }
+    if (solid) SDL_FreeSurface(solid);
+    if (blended) SDL_FreeSurface(blended);
+    return rendered;
+}
+
+void Visuals::DrawTextOntoScreenBuffer(const char* text, TTF_Font* font, float x, float y,
+                                       Uint8 justification, Uint8 textRed, Uint8 textGreen,
+                                       Uint8 textBlue, Uint8 outlineRed, Uint8 outlineGreen,
+                                       Uint8 outlineBlue) {
+    if (!HasGLContext() || !font || !text || text[0] == '\0') return;
+    const Uint8 colors[6] = {textRed, textGreen, textBlue, outlineRed, outlineGreen, outlineBlue};
+
+    auto cached = TextCache.begin();
+    while (cached != TextCache.end() && !CachedTextMatches(*cached, text, font, colors)) ++cached;
+    if (cached != TextCache.end()) {
+        TextCache.splice(TextCache.begin(), TextCache, cached);
+    } else {
+        CachedText entry;
+        entry.Text = text;
+        entry.Font = font;
+        std::memcpy(entry.Colors, colors, sizeof entry.Colors);
+        if (TTF_SizeText(font, text, &entry.RenderedWidth, &entry.RenderedHeight) != 0 ||
+            entry.RenderedWidth <= 0)
+            return;
+        entry.TextureWidth = NextPowerOfTwo(entry.RenderedWidth + kImmediateTextOutline);
+        entry.TextureHeight = NextPowerOfTwo(entry.RenderedHeight + kImmediateTextOutline);
+        SDL_Surface* picture = CreateRGBASurface(entry.TextureWidth, entry.TextureHeight);
+        const SDL_Color textColor = {textRed, textGreen, textBlue, 0};
+        const SDL_Color outlineColor = {outlineRed, outlineGreen, outlineBlue, 0};
+        const bool rendered = BlitOutlinedText(picture, 0, 0, text, font, textColor,
+                                               outlineColor, kImmediateTextOutline);
+        entry.OGL_Texture = rendered ? UploadSurfaceAsTexture(picture, GL_RGBA, GL_LINEAR) : 0;
+        if (picture) SDL_FreeSurface(picture);
+        if (entry.OGL_Texture == 0) return;
+        if (TextCache.size() >= kTextCacheCapacity) {
+            DeleteCachedText(TextCache.back(), true);
+            TextCache.pop_back();
+        }
+        TextCache.push_front(std::move(entry));
+    }
+
+    CachedText& picture = TextCache.front();
+    picture.LastUsedFrame = PresentedFrames;
+    const float left = TextPictureLeft(justification, x, picture.RenderedWidth);
+    EnableBlending();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glPushMatrix();
+    glTranslatef(left, y, 0.0f);
+    DrawTexturedQuad(picture.OGL_Texture, 0.0f, 0.0f, static_cast<float>(picture.TextureWidth),
+                     static_cast<float>(picture.TextureHeight));
+    glPopMatrix();
+}
+
+void Visuals::EmptyTextCache() {
+    for (CachedText& entry : TextCache) DeleteCachedText(entry, HasGLContext());
+    TextCache.clear();
+}
+
+bool Visuals::LoadAllTextsIntoMemory() {
+    TTF_Font* font = FontDefault[0];
+    if (!HasGLContext() || !font) return false;
+    for (LoadedText& loaded : LoadedTexts) DeleteTexture(loaded.OGL_Texture, true);
+    TotalNumberOfLoadedTexts = kCreditTableRows - 1;
+    // The credits are grey levels only, so either byte order gives the same picture.
+    const GLenum format = ColorIsRGBA ? GL_RGBA : GL_BGRA;
+    for (int index = 0; index <= TotalNumberOfLoadedTexts; index++) {
+        const CreditRow& row = kCreditTable[index];
+        LoadedText& loaded = LoadedTexts[index];
+        loaded.blueHue = row.heading ? 0.0f : 1.0f;
+        int width = 0, height = 0;
+        if (TTF_SizeText(font, row.text, &width, &height) != 0) continue;
+        loaded.TextWidth = static_cast<float>(width + kLoadedTextOutline);
+        loaded.TextHeight = static_cast<float>(height + kLoadedTextOutline);
+        const int textureWidth = NextPowerOfTwo(width + kLoadedTextOutline);
+        const int textureHeight = NextPowerOfTwo(height + kLoadedTextOutline);
+        loaded.Width = static_cast<float>(textureWidth);
+        loaded.Height = static_cast<float>(textureHeight);
+        SDL_Surface* picture = CreateRGBASurface(textureWidth, textureHeight);
+        if (BlitOutlinedText(picture, 0, 0, row.text, font, kCreditTextColor,
+                             kCreditOutlineColor, kLoadedTextOutline))
+            loaded.OGL_Texture = UploadSurfaceAsTexture(picture, format, GL_LINEAR);
+        if (picture) SDL_FreeSurface(picture);
+    }
+    std::printf("Loaded all texts into memory\n");
+    return true;
+}
+
+void Visuals::UnloadAllTextsFromMemory() {
+    for (LoadedText& loaded : LoadedTexts) DeleteTexture(loaded.OGL_Texture, HasGLContext());
+    // The immediate pictures die with the textures of a window that is re-created.
+    EmptyTextCache();
+    std::printf("Unloaded all texts from memory\n");
+}
+
+void Visuals::DrawLoadedTextOntoScreenBuffer(Uint16 index, float x, float y) {
+    if (index > TotalNumberOfLoadedTexts || index >= kNumberOfLoadedTexts || !HasGLContext())
+        return;
+    const LoadedText& loaded = LoadedTexts[index];
+    if (loaded.OGL_Texture == 0) return;
+    const float left = x - loaded.TextWidth / 2.0f - 2.0f;
+    glPushMatrix();
+    glBindTexture(GL_TEXTURE_2D, loaded.OGL_Texture);
+    glEnable(GL_TEXTURE_2D);
+    glTranslatef(left, y, 0.0f);
+    glColor4f(1.0f, 1.0f, loaded.blueHue, 1.0f);
+    SmoothBoundTexture();
+    DrawTexturedQuad(loaded.OGL_Texture, 0.0f, 0.0f, loaded.Width, loaded.Height);
+    glPopMatrix();
+}

@@ -110,13 +110,26 @@ public:
     GLuint UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLint filter);
     // Writes text with an outline of outlineWidth by outlineWidth copies onto
     // destination; the outline's top-left copy lands at (x, y) and the text
-    // itself at (x + outlineWidth / 2, y + outlineWidth / 2).
+    // itself at (x + outlineWidth / 2, y + outlineWidth / 2). The text's size
+    // before the outline is TTF_SizeText's, which is the size of its renderings.
     // Returns false when the text renders to nothing.
     bool BlitOutlinedText(SDL_Surface* destination, int x, int y, const char* text,
                           TTF_Font* font, SDL_Color textColor, SDL_Color outlineColor,
                           int outlineWidth);
-    // The one textured quad of the program, in the current model-view space.
+    // The one textured quad of the program, in the current model-view space:
+    // binds the texture and draws the corners top-left, top-right, bottom-right,
+    // bottom-left with the whole texture, upright. Exchanging left and right (or
+    // top and bottom) mirrors the picture within the same rectangle. The caller
+    // sets the colour and the blending. Draws nothing for texture 0 or without a
+    // window.
     void DrawTexturedQuad(GLuint texture, float left, float top, float right, float bottom);
+    // Alpha blending (source alpha, one minus source alpha); nothing switches it off.
+    void EnableBlending();
+    // Blending on, and linear filters for the bound texture (they stay with it).
+    void SmoothBoundTexture();
+    // Left edge of an immediate text picture for the placement code; textWidth is
+    // the width of the text before its outline.
+    static float TextPictureLeft(Uint8 justification, float x, int textWidth);
 };
 
 extern Visuals* visuals;
