@@ -222,3 +222,25 @@ void GameProcess::CloseWindow() {
     XSendEvent(display_, window_, False, NoEventMask, &message);
     XSync(display_, False);
 }
+
+int GameProcess::CountPixelsNear(int left, int top, int right, int bottom, int r, int g, int b,
+                                 int tolerance) {
+    if (!display_ || !window_ || right <= left || bottom <= top) return 0;
+    XImage* image = XGetImage(display_, window_, left, top, static_cast<unsigned>(right - left),
+                              static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+    if (!image) return 0;
+    int count = 0;
+    for (int y = 0; y < bottom - top; y++) {
+        for (int x = 0; x < right - left; x++) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const int red = static_cast<int>((pixel >> 16) & 0xFF);
+            const int green = static_cast<int>((pixel >> 8) & 0xFF);
+            const int blue = static_cast<int>(pixel & 0xFF);
+            if (std::abs(red - r) <= tolerance && std::abs(green - g) <= tolerance &&
+                std::abs(blue - b) <= tolerance)
+                count++;
+        }
+    }
+    XDestroyImage(image);
+    return count;
+}

@@ -36,6 +36,10 @@ public:
     void TypeText(const std::string& letters);  // letters and digits
     void ClickAt(int x, int y);
     void MovePointer(int x, int y);
+    // Counts the pixels of the window rectangle whose colour is close to (r, g, b),
+    // read from the X server: what is on the player's screen.
+    int CountPixelsNear(int left, int top, int right, int bottom, int r, int g, int b,
+                        int tolerance);
     // Asks the window to close, as a window manager's close button does.
     void CloseWindow();
 

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game_process.h"
+#include "test_paths.h"
+
+namespace {
+
+constexpr int kStartTimeout = 20000;
+constexpr int kGameOverTimeout = 400000;
+constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
+// Table 1 (the default game mode) starts at line 49: 18 option lines, then 30 lines per table.
+constexpr int kTableOneFirstNameLine = 49;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+// An options file whose tables hold only zero scores, so that any finished
+// game earns the first place and asks for a name.
+std::string OptionsWithEmptyTables() {
+    std::string text = "32\n32\n1\n1\n2\n2\n1\n1\n9\n10\n2\n2\n1\n1\n9\n10\n^\n^\n";
+    for (int entry = 0; entry < 40; entry++) text += "Nobody\n1\n0\n";
+    return text;
+}
+
+void SkipLogos(GameProcess& process) {
+    for (int click = 0; click < 6; click++) {
+        SleepMilliseconds(400);
+        process.ClickAt(320, 240);
+    }
+    SleepMilliseconds(800);
+}
+
+// The name-entry and high-score screens carry a yellow heading and rule across
+// the top of an otherwise dark picture; the playing screen never shows that much
+// pure yellow there.
+bool YellowHeadingShown(GameProcess& process) {
+    return process.CountPixelsNear(80, 0, 560, 40, 255, 255, 0, 40) > 400;
+}
+
+}  // namespace
+
+TEST(EndToEnd, AGameOverLeadsToNameEntryAndTheNameSurvivesARestart) {
+    const std::string home = MakeTemporaryDirectory();
+    WriteTextFile(home + kOptionsFile, OptionsWithEmptyTables());
+    {
+        GameProcess process({}, home);
+        ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Output();
+        SkipLogos(process);
+        ASSERT_FALSE(YellowHeadingShown(process));
+        process.TapKey("Return");  // "Start!" is highlighted on the title menu
+        SleepMilliseconds(1500);
+        process.TapKey("space");  // skip the opening scene
+        ASSERT_TRUE(process.WaitForOutput("Tile map BMPtoARRAY loaded\n", kStartTimeout))
+            << process.Output();
+        // Stand still against a wall until the ghosts have taken every life.
+        process.PressKey("Left");
+        bool nameEntryShown = false;
+        for (int waited = 0; waited < kGameOverTimeout && !nameEntryShown; waited += 500) {
+            SleepMilliseconds(500);
+            nameEntryShown = YellowHeadingShown(process);
+        }
+        process.ReleaseKey("Left");
+        ASSERT_TRUE(nameEntryShown) << "no name entry after the game";
+        SleepMilliseconds(1200);  // the name entry reads no input in its first frames
+        process.TypeText("Ace7");
+        process.TapKey("Return");
+        SleepMilliseconds(1500);
+        process.TapKey("Escape");  // high scores back to the title
+        SleepMilliseconds(1500);
+        process.TapKey("Escape");  // the title quits
+        ASSERT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Output();
+    }
+    const std::vector<std::string> afterGame = Lines(ReadTextFile(home + kOptionsFile));
+    ASSERT_EQ(afterGame.size(), 138u);
+    EXPECT_EQ(afterGame[kTableOneFirstNameLine - 1], "Ace7");
+    EXPECT_EQ(afterGame[kTableOneFirstNameLine - 1 + 3], "Nobody");
+
+    GameProcess again({}, home);
+    ASSERT_TRUE(again.WaitForWindow(kStartTimeout)) << again.Output();
+    SkipLogos(again);
+    again.TapKey("Escape");
+    ASSERT_EQ(again.WaitForExit(kStartTimeout), 0) << again.Output();
+    EXPECT_EQ(Lines(ReadTextFile(home + kOptionsFile))[kTableOneFirstNameLine - 1], "Ace7");
+}
