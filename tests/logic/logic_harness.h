@@ -1,0 +1,74 @@
+#ifndef CHOMPRIX_LOGIC_HARNESS_H
+#define CHOMPRIX_LOGIC_HARNESS_H
+
+#include <string>
+#include <vector>
+
+#include "SDL.h"
+
+class Logic;
+
+// The game objects the game play reaches through the program-wide pointers,
+// created headless for one test and removed afterwards.
+class LogicWorld {
+public:
+    LogicWorld();
+    ~LogicWorld();
+    LogicWorld(const LogicWorld&) = delete;
+    LogicWorld& operator=(const LogicWorld&) = delete;
+};
+
+// Board art, one string per row, read left to right:
+// '#' wall, '.' pellet, 'o' power pellet, anything else open floor.
+using BoardArt = std::vector<std::string>;
+
+// Puts art with its top-left corner on tile (left, top) into the maps; every
+// tile not covered is a wall and the way-home map is cleared.
+void FillBoard(Logic& state, int left, int top, const BoardArt& art);
+
+// A closed 27 by 27 board with no dead end: corridors around blocks of walls,
+// the hero's start and the ghosts' home open, pellets everywhere open and
+// power pellets in the four corners.
+BoardArt OpenFixtureBoard();
+
+// Way-home art for a board ('U', 'D', 'L', 'R' towards the home tile by a
+// shortest path, ' ' on walls and on the home tile itself).
+BoardArt WayHomeArt(const BoardArt& board);
+
+// Writes a picture of palette indices, row by row, as a palettised 8-bit BMP,
+// or with bitsPerPixel 24 as a true-colour one; false on failure.
+bool WriteIndexedBmp(const std::string& path, int width, int height,
+                     const std::vector<Uint8>& indices, int bitsPerPixel = 8);
+// Writes the board and its way home as the two pictures the loader reads.
+bool WriteBoardPictures(const std::string& boardPath, const std::string& returnPath,
+                        const BoardArt& board);
+
+// A temporary working directory holding the given board as every level's pictures.
+class ScopedFixtureBoards {
+public:
+    explicit ScopedFixtureBoards(const BoardArt& board);
+    ~ScopedFixtureBoards();
+    ScopedFixtureBoards(const ScopedFixtureBoards&) = delete;
+    ScopedFixtureBoards& operator=(const ScopedFixtureBoards&) = delete;
+
+private:
+    std::string directory_;
+    std::string previous_;
+};
+
+// True when every board picture the game loads lies under data/boards/ of the
+// working directory.
+bool ShippedBoardsPresent();
+
+// One frame of the playing screen's game play, in its order.
+enum class FrameOutcome { Playing, LifeLost, BoardCleared, GameOver };
+FrameOutcome PlayFrame(Logic& state);
+
+// Describes the first broken invariant of the game state, or "" when all hold.
+std::string CheckInvariants(const Logic& state);
+
+// The seed named by the environment variable, else one from the clock; printed
+// so a failure can be replayed.
+unsigned SeedFromEnvironment(const char* name);
+
+#endif
