@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interface.h"
+#include "test_paths.h"
+#include "visuals.h"
+
+namespace {
+
+// The position of each line in captured output, or npos.
+size_t Find(const std::string& output, const char* line) { return output.find(line); }
+
+}  // namespace
+
+TEST(VisualsWithoutWindow, LoadersFailSilentlyAndDrawersDrawNothing) {
+    Visuals* const previousVisuals = visuals;
+    {
+        Visuals headless;
+        visuals = &headless;
+        ASSERT_FALSE(headless.HasGLContext());
+
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(headless.LoadSpritesIntoMemoryAndInitialize());
+        EXPECT_FALSE(headless.LoadAllTextsIntoMemory());
+        Interfacea widgets;
+        EXPECT_FALSE(widgets.CreateAllGUIAndInitialize(true));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "")
+            << "without a window the loaders stop before their first step";
+
+        for (const Visuals::Sprite& sprite : headless.Sprites) EXPECT_EQ(sprite.OGL_Texture, 0u);
+        for (const Interfacea::GUI& gui : widgets.GUIs) EXPECT_EQ(gui.OGL_Texture, 0u);
+        EXPECT_EQ(widgets.ButtonsFont, nullptr);
+
+        // None of these may reach OpenGL without a context.
+        headless.ClearScreenBufferWithColor(0, 0, 0, 255);
+        headless.DrawSpriteOntoScreenBuffer(7);
+        headless.DrawSpriteOntoScreenBuffer(65535);
+        headless.DrawTextOntoScreenBuffer("Score", headless.FontDefault[0], 10, 10, 0, 255, 255,
+                                          255, 0, 0, 0);
+        headless.DrawLoadedTextOntoScreenBuffer(1, 320, 100);
+        headless.DrawTexturedQuad(1, 0, 0, 64, 64);
+        headless.DisplayScreenBufferOntoDisplay();
+        widgets.DrawGUI(2);
+        EXPECT_TRUE(headless.TextCache.empty());
+        EXPECT_EQ(headless.PresentedFrames, 0u) << "nothing was presented";
+        visuals = previousVisuals;
+        testing::internal::CaptureStdout();
+    }
+    const std::string shutdown = testing::internal::GetCapturedStdout();
+    const char* const lines[] = {"Unloaded all button/GUI images from memory",
+                                 "Unloaded all texts from memory",
+                                 "Unloaded all TTF fonts from memory", "SDL_ttf closed",
+                                 "Unloaded all sprite images from memory",
+                                 "SDL+OpenGL successfully closed"};
+    size_t previous = 0;
+    for (const char* line : lines) {
+        const size_t at = Find(shutdown, line);
+        ASSERT_NE(at, std::string::npos) << "missing: " << line << "\n" << shutdown;
+        EXPECT_GE(at, previous) << line << " out of order:\n" << shutdown;
+        previous = at;
+    }
+}
+
+TEST(VisualsWithoutWindow, FailedVideoModeIsReported) {
+    // SDL's dummy video driver has no OpenGL.
+    ScopedEnvironment noDisplay("SDL_VIDEODRIVER", "dummy");
+    Visuals headless;
+    testing::internal::CaptureStdout();
+    const bool opened = headless.SetupGameWindow(640, 480);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(opened);
+    EXPECT_NE(output.find("SDL (Everything) initialized\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("ERROR: SDL+OpenGL resizable window create failed\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("SDL_ttf initialized"), std::string::npos) << output;
+    EXPECT_FALSE(headless.HasGLContext());
+    EXPECT_TRUE(headless.ColorIsRGBA) << "set-up stopped before the masks";
+    EXPECT_FALSE(headless.LoadSpritesIntoMemoryAndInitialize());
+}
+
+TEST(VisualsNextPowerOfTwo, IsTheSmallestPowerOfTwoNotBelowN) {
+    Visuals visualsUnderTest;
+    for (int n = 1; n <= 70000; n++) {
+        const int power = visualsUnderTest.NextPowerOfTwo(n);
+        ASSERT_GT(power, 0) << n;
+        ASSERT_EQ(power & (power - 1), 0) << n << " gave " << power;
+        ASSERT_GE(power, n) << n;
+        ASSERT_LT(power / 2, n) << n << " gave " << power;
+    }
+}
+
+TEST(VisualsTextPlacement, LeftEdgeFollowsThePlacementCode) {
+    struct Case {
+        const char* name;
+        Uint8 justification;
+        float x;
+        int width;
+        float left;
+    };
+    const Case cases[] = {
+        {"left at x", 0, 40, 100, 40},
+        {"centred on the screen ignores x", 1, 40, 100, 267},
+        {"centred on the screen, odd width", 1, 500, 51, 292},
+        {"right-aligned with a margin", 2, 10, 50, 577},
+        {"centred on x", 3, 320, 51, 292},
+        {"unknown code is left", 7, 12.5f, 80, 12.5f},
+    };
+    for (const Case& test : cases) {
+        EXPECT_FLOAT_EQ(Visuals::TextPictureLeft(test.justification, test.x, test.width),
+                        test.left)
+            << test.name;
+    }
+}
