@@ -195,7 +195,7 @@ SKIRTS = {
     "points": (4, 7.0, 0.5),
     "scallops": (4, 5.5, 0.5),
     "wave": (3, 5.0, 0.5),
-    "notched": (3, 5.5, 0.3),
+    "notched": (3, 6.5, 0.3),
     "teeth": (4, 5.0, 0.5),
     "wobble": (6, 3.5, 0.5),
 }
@@ -215,8 +215,8 @@ def skirt_depth(style, t):
     if style in ("wave", "wobble"):
         return 0.5 - 0.5 * math.cos(2.0 * math.pi * f)
     if style == "notched":
-        # A flat hem, cut by one small V notch per period.
-        return 1.0 if abs(f - 0.5) > 0.12 else abs(f - 0.5) / 0.12
+        # A flat hem, cut by one square-bottomed notch per period.
+        return min(1.0, max(0.0, (abs(f - 0.5) - 0.08) / 0.08))
     if style == "teeth":
         return 1.0 if f < 0.5 else 0.0
     raise ValueError(style)
@@ -605,6 +605,7 @@ TV_CENTRE = (420.0, 290.0)
 TV_SCALE = 1.6
 TV_BEZEL = 12.0  # screen units
 TV_CORNER = 24.0
+TV_GLASS_SHADOW = 4  # screen units of soft shadow inside the opening
 TV_PLASTIC_TOP = rgb("#2c2833")
 TV_PLASTIC_BOTTOM = rgb("#16141b")
 TV_LED = rgb("#ff3b4f")
@@ -650,11 +651,11 @@ def draw_tv_frame(ctx):
     ctx.save()
     rounded_rect(ctx, *opening)
     ctx.clip()
-    for i in range(6):
+    for i in range(TV_GLASS_SHADOW):
         ctx.new_path()
         rounded_rect(ctx, b + i, b + i, SCREEN_W - 2 * (b + i), SCREEN_H - 2 * (b + i),
                      TV_CORNER - i)
-        ctx.set_source_rgba(0, 0, 0, 0.32 * (1.0 - i / 6.0))
+        ctx.set_source_rgba(0, 0, 0, 0.36 * (1.0 - i / float(TV_GLASS_SHADOW)))
         ctx.set_line_width(1.2)
         ctx.stroke()
     ctx.restore()

@@ -1,0 +1,271 @@
+// The in-game pictures under data/graphics/ checked for what the playing screen relies on:
+// sizes, the television frame leaving the play area clear, a wall light enough to tint,
+// ghosts told apart by shape, eyes that stay on every body, and hero frames in chomping order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SDL.h"
+#include "SDL_image.h"
+
+namespace {
+
+struct Rgba {
+    Uint8 r, g, b, a;
+};
+
+// A picture decoded into plain RGBA; images without alpha read as opaque, like the game's loader.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgba> pixels;
+
+    bool Loaded() const { return width > 0; }
+    const Rgba& At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+    bool Solid(int x, int y) const { return At(x, y).a > 128; }
+};
+
+Uint32 RawPixel(const SDL_Surface* surface, int x, int y) {
+    const int bpp = surface->format->BytesPerPixel;
+    const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * bpp;
+    switch (bpp) {
+        case 1:
+            return *p;
+        case 2:
+            return *reinterpret_cast<const Uint16*>(p);
+        case 3:
+            return SDL_BYTEORDER == SDL_BIG_ENDIAN ? (p[0] << 16 | p[1] << 8 | p[2])
+                                                   : (p[0] | p[1] << 8 | p[2] << 16);
+        default:
+            return *reinterpret_cast<const Uint32*>(p);
+    }
+}
+
+Picture Decode(SDL_Surface* surface) {
+    Picture picture;
+    if (surface == nullptr) return picture;
+    SDL_LockSurface(surface);
+    picture.width = surface->w;
+    picture.height = surface->h;
+    picture.pixels.resize(static_cast<size_t>(surface->w * surface->h));
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            Rgba& out = picture.pixels[static_cast<size_t>(y * surface->w + x)];
+            SDL_GetRGBA(RawPixel(surface, x, y), surface->format, &out.r, &out.g, &out.b, &out.a);
+        }
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    return picture;
+}
+
+Picture LoadPicture(const std::string& name) {
+    return Decode(IMG_Load(("data/graphics/" + name).c_str()));
+}
+
+int SolidCount(const Picture& picture) {
+    int count = 0;
+    for (const Rgba& p : picture.pixels) count += p.a > 128;
+    return count;
+}
+
+int ShapeDifference(const Picture& a, const Picture& b) {
+    int count = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+        count += (a.pixels[i].a > 128) != (b.pixels[i].a > 128);
+    return count;
+}
+
+struct SizeCase {
+    const char* file;
+    int width, height;
+};
+constexpr SizeCase kSizes[] = {
+    {"Screen-Fade.png", 64, 64},     {"TV_Static.png", 1024, 512},  {"TV.png", 1024, 512},
+    {"Player_UP1.png", 64, 64},      {"Player_RIGHT3.png", 64, 64}, {"Player_DOWN5.png", 64, 64},
+    {"Player_LEFT4.png", 64, 64},    {"Player_Die.png", 64, 64},    {"Ghost_Red1.png", 64, 64},
+    {"Ghost_Black2.png", 64, 64},    {"Ghost_Scared2.png", 64, 64}, {"Ghost_Eyes_UP.png", 64, 64},
+    {"Map_Pellet.png", 4, 4},        {"MapBG.png", 128, 128},       {"Map_Chomprix.png", 8, 8},
+    {"Pellet.png", 64, 64},          {"Power_Pellet.png", 64, 64},  {"BoundaryLEGO.png", 64, 64},
+};
+
+constexpr const char* kGhostBodies[] = {
+    "Ghost_Red",  "Ghost_Orange", "Ghost_Cyan",   "Ghost_Yellow", "Ghost_Green",
+    "Ghost_Blue", "Ghost_Purple", "Ghost_Black",  "Ghost_Scared",
+};
+static_assert(sizeof kGhostBodies / sizeof kGhostBodies[0] == 9, "eight ghosts and the scared one");
+
+constexpr const char* kLooks[] = {"UP", "RIGHT", "DOWN", "LEFT"};
+
+struct Facing {
+    const char* name;
+    int forwardX, forwardY;
+};
+constexpr Facing kFacings[] = {{"UP", 0, -1}, {"RIGHT", 1, 0}, {"DOWN", 0, 1}, {"LEFT", -1, 0}};
+
+// The frame sprite's placement on the 640x480 playing screen.
+constexpr float kTvCentreX = 420.0f;
+constexpr float kTvCentreY = 290.0f;
+constexpr float kTvScale = 1.6f;
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kBezelAtLeast = 6;   // screen units along every edge that must be covered
+constexpr int kClearBeyond = 18;   // screen units from an edge where the play area starts
+constexpr int kCornerReach = 40;   // the rounded corners may reach this far along both edges
+
+}  // namespace
+
+TEST(SpritePictures, EveryPictureHasTheSizeTheScreensDrawItAt) {
+    for (const SizeCase& c : kSizes) {
+        const Picture picture = LoadPicture(c.file);
+        ASSERT_TRUE(picture.Loaded()) << c.file << ": " << IMG_GetError();
+        EXPECT_EQ(picture.width, c.width) << c.file;
+        EXPECT_EQ(picture.height, c.height) << c.file;
+    }
+    SDL_Surface* icon = SDL_LoadBMP("data/graphics/Icon.bmp");
+    ASSERT_NE(icon, nullptr) << SDL_GetError();
+    EXPECT_EQ(icon->w, 32);
+    EXPECT_EQ(icon->h, 32);
+    SDL_FreeSurface(icon);
+}
+
+// Every screen pixel is looked up in the frame picture through the sprite's transform: the
+// window's edges must be covered by the bezel, the score line, board and mini-map left clear.
+TEST(SpritePictures, TelevisionFrameCoversOnlyTheWindowEdges) {
+    const Picture tv = LoadPicture("TV.png");
+    ASSERT_TRUE(tv.Loaded());
+    int uncoveredEdge = 0;
+    int coveredPlay = 0;
+    char first[160] = "";
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const int u = static_cast<int>(
+                std::floor(tv.width / 2 + (x + 0.5f - kTvCentreX) / kTvScale));
+            const int v = static_cast<int>(
+                std::floor(tv.height / 2 + (y + 0.5f - kTvCentreY) / kTvScale));
+            const bool inside = u >= 0 && v >= 0 && u < tv.width && v < tv.height;
+            const int alpha = inside ? tv.At(u, v).a : 0;
+            const int edgeX = std::min(x, kScreenWidth - 1 - x);
+            const int edgeY = std::min(y, kScreenHeight - 1 - y);
+            const int edge = std::min(edgeX, edgeY);
+            const bool inCorner = edgeX < kCornerReach && edgeY < kCornerReach;
+            if (edge < kBezelAtLeast && alpha != 255) {
+                if (uncoveredEdge++ == 0)
+                    snprintf(first, sizeof first, "edge pixel (%d, %d) has alpha %d", x, y, alpha);
+            }
+            if (edge >= kClearBeyond && !inCorner && alpha != 0) {
+                if (coveredPlay++ == 0)
+                    snprintf(first, sizeof first, "play pixel (%d, %d) has alpha %d", x, y, alpha);
+            }
+        }
+    }
+    EXPECT_EQ(uncoveredEdge, 0) << first;
+    EXPECT_EQ(coveredPlay, 0) << first;
+}
+
+// The wall is multiplied by the level's tint, down to (1, 0.2, 0.2): a dark or coloured block
+// would turn the later boards' walls muddy instead of red.
+TEST(SpritePictures, WallBlockIsOpaqueLightAndNeutral) {
+    const Picture wall = LoadPicture("BoundaryLEGO.png");
+    ASSERT_TRUE(wall.Loaded());
+    for (int y = 0; y < wall.height; ++y) {
+        for (int x = 0; x < wall.width; ++x) {
+            const Rgba& p = wall.At(x, y);
+            ASSERT_EQ(p.a, 255) << "hole at " << x << "," << y;
+            const int low = std::min({p.r, p.g, p.b});
+            const int high = std::max({p.r, p.g, p.b});
+            ASSERT_GE(low, 100) << "too dark at " << x << "," << y;
+            ASSERT_LE(high - low, 16) << "not neutral at " << x << "," << y;
+        }
+    }
+}
+
+// The backdrop is the corridor floor: the black ghost and the pellets must read on it.
+TEST(SpritePictures, FloorBackdropIsDarkAndOpaque) {
+    const Picture floor = LoadPicture("TV_Static.png");
+    ASSERT_TRUE(floor.Loaded());
+    constexpr int kBrightestSpeck = 80;
+    constexpr double kDarkestMean = 32.0;
+    double sum = 0.0;
+    for (const Rgba& p : floor.pixels) {
+        ASSERT_EQ(p.a, 255);
+        ASSERT_LE(std::max({p.r, p.g, p.b}), kBrightestSpeck);
+        sum += (p.r + p.g + p.b) / 3.0;
+    }
+    EXPECT_LE(sum / floor.pixels.size(), kDarkestMean);
+}
+
+// A player who cannot tell the colours apart tells the ghosts apart by their silhouettes.
+TEST(SpritePictures, EveryGhostHasItsOwnSilhouetteAndASkirtWiggle) {
+    constexpr int kMinShapeDifference = 30;
+    constexpr int kMinWiggle = 10;
+    constexpr size_t kBodies = sizeof kGhostBodies / sizeof kGhostBodies[0];
+    for (size_t i = 0; i < kBodies; ++i) {
+        const char* const a = kGhostBodies[i];
+        const Picture a1 = LoadPicture(std::string(a) + "1.png");
+        const Picture a2 = LoadPicture(std::string(a) + "2.png");
+        ASSERT_TRUE(a1.Loaded() && a2.Loaded()) << a;
+        EXPECT_GE(ShapeDifference(a1, a2), kMinWiggle) << a << ": frames 1 and 2 look alike";
+        for (size_t j = i + 1; j < kBodies; ++j) {
+            const char* const b = kGhostBodies[j];
+            const Picture b1 = LoadPicture(std::string(b) + "1.png");
+            EXPECT_GE(ShapeDifference(a1, b1), kMinShapeDifference)
+                << a << " and " << b << " share a silhouette";
+        }
+    }
+}
+
+// The eyes are drawn over every body, scared ones included: none may stick out of a body.
+TEST(SpritePictures, GhostEyesStayInsideEveryBody) {
+    for (const char* look : kLooks) {
+        const Picture eyes = LoadPicture(std::string("Ghost_Eyes_") + look + ".png");
+        ASSERT_TRUE(eyes.Loaded()) << look;
+        ASSERT_GT(SolidCount(eyes), 100) << look << ": the eyes must read on their own";
+        for (const char* body : kGhostBodies) {
+            for (const char* frame : {"1.png", "2.png"}) {
+                const Picture ghost = LoadPicture(std::string(body) + frame);
+                ASSERT_TRUE(ghost.Loaded());
+                int outside = 0;
+                for (int y = 0; y < eyes.height; ++y)
+                    for (int x = 0; x < eyes.width; ++x)
+                        outside += eyes.Solid(x, y) && !ghost.Solid(x, y);
+                EXPECT_EQ(outside, 0) << look << " eyes stick out of " << body << frame;
+            }
+        }
+    }
+}
+
+// Frame 3 is the closed mouth shown at tile centres, 1 the widest walking chomp, and the death
+// frames 4, 5 keep tearing the mouth open; frame 1 opens towards the direction of travel.
+TEST(SpritePictures, HeroFramesChompTowardsTheirDirection) {
+    constexpr int kCentre = 32;
+    constexpr int kProbe = 18;
+    for (const Facing& facing : kFacings) {
+        int solid[6] = {};
+        Picture frames[6];
+        for (int frame = 1; frame <= 5; ++frame) {
+            char name[40];
+            snprintf(name, sizeof name, "Player_%s%d.png", facing.name, frame);
+            frames[frame] = LoadPicture(name);
+            ASSERT_TRUE(frames[frame].Loaded()) << name;
+            solid[frame] = SolidCount(frames[frame]);
+        }
+        EXPECT_GT(solid[3], solid[2]) << facing.name;
+        EXPECT_GT(solid[2], solid[1]) << facing.name;
+        EXPECT_GT(solid[1], solid[4]) << facing.name;
+        EXPECT_GT(solid[4], solid[5]) << facing.name;
+        const Picture& open = frames[1];
+        EXPECT_FALSE(open.Solid(kCentre + facing.forwardX * kProbe,
+                                kCentre + facing.forwardY * kProbe))
+            << facing.name << ": the mouth is not in front";
+        EXPECT_TRUE(open.Solid(kCentre - facing.forwardX * kProbe,
+                               kCentre - facing.forwardY * kProbe))
+            << facing.name << ": the back of the head is missing";
+    }
+}
