@@ -1,12 +1,123 @@
 #include "audio.h"
 
+#include <cstdio>
+
+namespace {
+
+constexpr int kMixerRateHz = 22050;
+constexpr Uint16 kMixerFormat = AUDIO_S16SYS;
+constexpr int kMixerOutputChannels = 1;  // mono
+constexpr int kMixerBufferFrames = 1024;
+
+constexpr const char* kMusicFiles[] = {
+    "data/music/Title.mod",          "data/music/InGame.mod", "data/music/Ending.mod",
+    "data/music/New-High-Score.mod", "data/music/Stage5.mod",
+};
+static_assert(sizeof kMusicFiles / sizeof kMusicFiles[0] == kNumberOfMusicTracks,
+              "one file per music track");
+
+constexpr const char* kSoundFiles[] = {
+    "data/sound/Click.wav",         "data/sound/Eat-Pellet.wav",   "data/sound/Start.wav",
+    "data/sound/Ghosts-Scared.wav", "data/sound/Eat-Ghost.wav",    "data/sound/Chomprix-Death.wav",
+    "data/sound/1UP.wav",           "data/sound/Screech.wav",      "data/sound/Ghost-New-Sheet.wav",
+    "data/sound/Woman-Scream.wav",  "data/sound/Ghost-Scream.wav",
+};
+static_assert(sizeof kSoundFiles / sizeof kSoundFiles[0] == kNumberOfSoundEffects,
+              "one file per sound effect");
+
+bool MixerIsOpen() {
+    return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+}
+
+}  // namespace
+
 Audio::Audio()
-    : AudioWorking(false), MusicTrack{}, MusicVolume(32), CurrentlySelectedMusicTrack(0),
-      SoundFX{}, SoundVolume(32) {}
+    : AudioWorking(false),
+      MusicTrack{},
+      MusicVolume(32),
+      CurrentlySelectedMusicTrack(0),
+      SoundFX{},
+      SoundVolume(32) {}
 
-Audio::~Audio() {}
+Audio::~Audio() {
+    // A half-finished set-up (an effect missing) leaves the mixer open and silent; its
+    // handles are released too, but only a working mixer reports its closing.
+    if (!MixerIsOpen()) return;
+    Mix_HaltChannel(-1);
+    for (Mix_Chunk*& effect : SoundFX) {
+        if (effect) Mix_FreeChunk(effect);
+        effect = nullptr;
+    }
+    Mix_AllocateChannels(0);
+    if (AudioWorking) std::printf("Unloaded all sounds from memory\n");
+    Mix_HaltMusic();
+    for (Mix_Music*& track : MusicTrack) {
+        if (track) Mix_FreeMusic(track);
+        track = nullptr;
+    }
+    if (AudioWorking) std::printf("Unloaded all music from memory\n");
+    Mix_CloseAudio();
+    if (AudioWorking) std::printf("SDL_mixer closed\n");
+    AudioWorking = false;
+}
 
-bool Audio::SetupAudio() { return false; }
-void Audio::PlayMusic(Uint8, int) {}
-void Audio::PlayDigitalSoundFX(Uint8, int) {}
-void Audio::ApplySoundVolume() {}
+bool Audio::SetupAudio() {
+    if (Mix_OpenAudio(kMixerRateHz, kMixerFormat, kMixerOutputChannels, kMixerBufferFrames) != 0) {
+        std::printf("ERROR: SDL_Mixer init failed: %s\n", Mix_GetError());
+        return false;
+    }
+    std::printf("SDL_mixer initialized\n");
+
+    Mix_AllocateChannels(kNumberOfMixingChannels);
+    for (int channel = 0; channel < kNumberOfMixingChannels; channel++)
+        Mix_Volume(channel, SoundVolume);
+
+    for (int track = 0; track < kNumberOfMusicTracks; track++) {
+        MusicTrack[track] = Mix_LoadMUS(kMusicFiles[track]);
+        if (!MusicTrack[track]) std::printf("ERROR: Couldn't load music %s\n", Mix_GetError());
+        Mix_VolumeMusic(MusicVolume);
+    }
+    std::printf("Loaded all music into memory\n");
+
+    for (int effect = 0; effect < kNumberOfSoundEffects; effect++) {
+        SoundFX[effect] = Mix_LoadWAV(kSoundFiles[effect]);
+        if (!SoundFX[effect]) {
+            std::printf("ERROR: Couldn't load sound %s\n", Mix_GetError());
+            return false;
+        }
+        Mix_VolumeChunk(SoundFX[effect], SoundVolume);
+    }
+    std::printf("Loaded all sounds into memory\n");
+
+    AudioWorking = true;
+    return true;
+}
+
+void Audio::PlayMusic(Uint8 track, int loops) {
+    if (!AudioWorking) return;
+    if (track >= kNumberOfMusicTracks || !MusicTrack[track]) return;
+    if (Mix_PlayingMusic()) Mix_HaltMusic();
+    if (MusicVolume == 0) return;
+    Mix_VolumeMusic(MusicVolume);
+    CurrentlySelectedMusicTrack = track;
+    if (Mix_PlayMusic(MusicTrack[track], loops) == -1)
+        std::printf("Mix_PlayMusic: %s\n", Mix_GetError());
+    Mix_VolumeMusic(MusicVolume);
+}
+
+void Audio::PlayDigitalSoundFX(Uint8 effect, int loops) {
+    if (!AudioWorking) return;
+    if (effect >= kNumberOfSoundEffects || !SoundFX[effect]) return;
+    if (SoundVolume == 0) return;
+    if (Mix_PlayChannel(-1, SoundFX[effect], loops) == -1)
+        std::printf("Mix_PlayChannel: %s\n", Mix_GetError());
+}
+
+void Audio::ApplySoundVolume() {
+    if (!MixerIsOpen()) return;
+    for (int channel = 0; channel < kNumberOfMixingChannels; channel++)
+        Mix_Volume(channel, SoundVolume);
+    for (Mix_Chunk* effect : SoundFX) {
+        if (effect) Mix_VolumeChunk(effect, SoundVolume);
+    }
+}

@@ -1,10 +1,361 @@
 #include "input.h"
 
-Input::Input() : KeyOnKeyboardPressedByUser(0), JoystickDeviceOne(nullptr), JoystickDeviceTwo(nullptr), DelayAllUserInput(-1) {}
+#include <cstdio>
 
-Input::~Input() {}
+#include "SDL_opengl.h"
+#include "game.h"
+#include "interface.h"
+#include "logic.h"
+#include "screens.h"
+#include "visuals.h"
 
-void Input::GetAllUserInput() {}
-Uint8 Input::QueryJoysticksForAction(Uint8) { return 0; }
-void Input::SetDefaultJoystickMapping() {}
-char Input::TranslateKey(SDLKey, bool) const { return 0; }
+namespace {
+
+// One row per key or run of keys: a run gives consecutive codes starting at its code.
+struct KeyCodeRow {
+    SDLKey firstKey;
+    SDLKey lastKey;
+    char code;
+    char codeWithShift;
+};
+
+constexpr KeyCodeRow kKeyCodes[] = {
+    {SDLK_BACKSPACE, SDLK_BACKSPACE, '<', '<'},
+    {SDLK_RETURN, SDLK_RETURN, '/', '/'},
+    {SDLK_SPACE, SDLK_SPACE, '_', '_'},
+    {SDLK_PLUS, SDLK_PLUS, '+', '+'},
+    {SDLK_KP_PLUS, SDLK_KP_PLUS, '+', '+'},
+    {SDLK_EQUALS, SDLK_EQUALS, '=', '+'},
+    {SDLK_F1, SDLK_F1, '!', '!'},
+    {SDLK_F2, SDLK_F2, '@', '@'},
+    {SDLK_F12, SDLK_F12, '|', '|'},
+    {SDLK_0, SDLK_9, '0', '0'},
+    {SDLK_a, SDLK_z, 'a', 'A'},
+};
+static_assert(sizeof kKeyCodes / sizeof kKeyCodes[0] == 11, "every key that gives a code");
+
+// Held arrow keys, the first held one wins.
+constexpr struct {
+    SDLKey key;
+    Uint8 direction;
+} kArrowKeys[] = {
+    {SDLK_UP, kDirectionUp},
+    {SDLK_DOWN, kDirectionDown},
+    {SDLK_LEFT, kDirectionLeft},
+    {SDLK_RIGHT, kDirectionRight},
+};
+static_assert(sizeof kArrowKeys / sizeof kArrowKeys[0] == 4, "four arrow keys");
+
+constexpr Uint32 kEscapeFrameLock = 17;  // milliseconds per frame once Escape was pressed
+constexpr int kMouseButtonsRead = 2;
+
+Sint16 AxisValue(const JoystickSnapshot& joystick, int axis) {
+    if (axis < 0 || axis >= joystick.AxisCount || axis >= kMappableAxes) return 0;
+    return joystick.Axes[axis];
+}
+
+bool ButtonHeld(const JoystickSnapshot& joystick, int button) {
+    if (button < 0 || button >= joystick.ButtonCount || button >= kMappableButtons) return false;
+    return joystick.Buttons[button] != 0;
+}
+
+bool IsButtonAction(Uint8 action) {
+    return action >= kFirstButtonAction;
+}
+
+bool ActionButtonHeld(const JoystickSnapshot& joystick, Uint8 action) {
+    return ButtonHeld(joystick, action - kFirstButtonAction);
+}
+
+Sint16 ActionAxisValue(const JoystickSnapshot& joystick, Uint8 action) {
+    return AxisValue(joystick, action - kFirstAxisAction);
+}
+
+// A button mapped to an axis is held while the axis is on its negative side.
+Uint8 ActionPressed(const JoystickSnapshot& joystick, Uint8 action) {
+    if (IsButtonAction(action)) return ActionButtonHeld(joystick, action) ? 1 : 0;
+    return ActionAxisValue(joystick, action) < -kAxisThreshold ? 1 : 0;
+}
+
+JoystickSnapshot TakeSnapshot(SDL_Joystick* device, int axisCount, int buttonCount) {
+    JoystickSnapshot joystick{};
+    joystick.AxisCount = axisCount < kMappableAxes ? axisCount : kMappableAxes;
+    joystick.ButtonCount = buttonCount < kMappableButtons ? buttonCount : kMappableButtons;
+    for (int axis = 0; axis < joystick.AxisCount; axis++)
+        joystick.Axes[axis] = SDL_JoystickGetAxis(device, axis);
+    for (int button = 0; button < joystick.ButtonCount; button++)
+        joystick.Buttons[button] = SDL_JoystickGetButton(device, button);
+    return joystick;
+}
+
+// Every texture belongs to the old OpenGL context, so all of them are reloaded.
+bool ResizeWindow(int width, int height) {
+    visuals->UnloadAllTextsFromMemory();
+    visuals->UnloadSpritesFromMemory();
+    interface->UnloadGUIFromMemory();
+    visuals->ScreenWidth = width;
+    visuals->ScreenHeight = height;
+    visuals->Screen = SDL_SetVideoMode(width, height, 0, SDL_OPENGL | SDL_RESIZABLE);
+    if (!visuals->Screen) {
+        std::printf("ERROR: SDL+OpenGL window resize failed\n");
+        game->CoreFailure = true;
+        return false;
+    }
+    std::printf("SDL+OpenGL window resized\n");
+    visuals->SetupProjection(width, height, true);
+    // The first picture after a resize starts from a fully transparent black.
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    if (!interface->CreateAllGUIAndInitialize(false) ||
+        !visuals->LoadSpritesIntoMemoryAndInitialize() || !visuals->LoadAllTextsIntoMemory()) {
+        game->CoreFailure = true;
+        return false;
+    }
+    screens->ScreenMustBeDrawn = true;
+    return true;
+}
+
+}  // namespace
+
+JoystickActions ReadJoystickActions(const JoystickMapping& mapping,
+                                    const JoystickSnapshot& joystick) {
+    JoystickActions actions{kDirectionNone, 0, 0};
+    Sint16 horizontal = 0;
+    Sint16 vertical = 0;
+    if (IsButtonAction(mapping.Left)) {
+        if (ActionButtonHeld(joystick, mapping.Left))
+            actions.Direction = kDirectionLeft;
+        else if (IsButtonAction(mapping.Right) && ActionButtonHeld(joystick, mapping.Right))
+            actions.Direction = kDirectionRight;
+    } else {
+        horizontal = ActionAxisValue(joystick, mapping.Left);
+    }
+    if (IsButtonAction(mapping.Up)) {
+        if (ActionButtonHeld(joystick, mapping.Up))
+            actions.Direction = kDirectionUp;
+        else if (IsButtonAction(mapping.Down) && ActionButtonHeld(joystick, mapping.Down))
+            actions.Direction = kDirectionDown;
+    } else {
+        vertical = ActionAxisValue(joystick, mapping.Up);
+    }
+
+    if (vertical < -kAxisThreshold)
+        actions.Direction = kDirectionUp;
+    else if (vertical > kAxisThreshold)
+        actions.Direction = kDirectionDown;
+    else if (horizontal < -kAxisThreshold)
+        actions.Direction = kDirectionLeft;
+    else if (horizontal > kAxisThreshold)
+        actions.Direction = kDirectionRight;
+
+    actions.ButtonOne = ActionPressed(joystick, mapping.ButtonOne);
+    actions.ButtonTwo = ActionPressed(joystick, mapping.ButtonTwo);
+    return actions;
+}
+
+Uint8 FirstActiveJoystickAction(const JoystickSnapshot& joystick) {
+    for (int axis = 0; axis < joystick.AxisCount && axis < kMappableAxes; axis++) {
+        const Sint16 value = joystick.Axes[axis];
+        if (value < -kAxisThreshold || value > kAxisThreshold)
+            return static_cast<Uint8>(axis + kFirstAxisAction);
+    }
+    for (int button = 0; button < joystick.ButtonCount && button < kMappableButtons; button++) {
+        if (joystick.Buttons[button]) return static_cast<Uint8>(button + kFirstButtonAction);
+    }
+    return 0;
+}
+
+int ScalePointerToDrawingSpace(int pixel, int windowPixels, int drawingUnits) {
+    if (windowPixels == drawingUnits || windowPixels <= 0) return pixel;
+    const float pixelsPerUnit = static_cast<float>(windowPixels) / static_cast<float>(drawingUnits);
+    return static_cast<int>(static_cast<float>(pixel) / pixelsPerUnit);
+}
+
+Input::Input()
+    : Event{},
+      KeyOnKeyboardPressedByUser(0),
+      JoystickDirection{},
+      JoystickButtonOne{},
+      JoystickButtonTwo{},
+      JoystickButton1Pressed{},
+      JoystickButton2Pressed{},
+      JoystickDeviceOne(nullptr),
+      JoystickDeviceTwo(nullptr),
+      NumberOfJoyButtons{},
+      NumberOfJoyAxises{},
+      JoyUP{},
+      JoyDOWN{},
+      JoyLEFT{},
+      JoyRIGHT{},
+      JoyButton1{},
+      JoyButton2{},
+      JoystickSetupProcess(0),
+      RotateSetupProcess(0),
+      UserDefinedRotateCounterClockwise(kNoUserDefinedKey),
+      UserDefinedRotateClockwise(kNoUserDefinedKey),
+      MouseButtonPressed{},
+      MouseButtonWasClicked{},
+      MouseX(0),
+      MouseY(0),
+      DelayAllUserInput(-1) {
+    // Without the joystick subsystem (no window could be opened) there are no joysticks.
+    const int joysticks = SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_NumJoysticks() : 0;
+    if (joysticks <= 0) {
+        std::printf("No USB joysticks are plugged in\n");
+    } else {
+        SDL_Joystick** devices[] = {&JoystickDeviceOne, &JoystickDeviceTwo};
+        for (int device = 0; device < 2 && device < joysticks; device++) {
+            *devices[device] = SDL_JoystickOpen(device);
+            if (!*devices[device]) continue;
+            NumberOfJoyButtons[device] = SDL_JoystickNumButtons(*devices[device]);
+            NumberOfJoyAxises[device] = SDL_JoystickNumAxes(*devices[device]);
+            std::printf("SDL Joystick %d initialized\n", device);
+        }
+    }
+    SetDefaultJoystickMapping();
+}
+
+Input::~Input() {
+    if (JoystickDeviceOne) SDL_JoystickClose(JoystickDeviceOne);
+    if (JoystickDeviceTwo) SDL_JoystickClose(JoystickDeviceTwo);
+}
+
+void Input::SetDefaultJoystickMapping() {
+    for (int joystick = 0; joystick < 2; joystick++) {
+        JoyUP[joystick] = 2;
+        JoyDOWN[joystick] = 2;
+        JoyLEFT[joystick] = 1;
+        JoyRIGHT[joystick] = 1;
+        JoyButton1[joystick] = 9;
+        JoyButton2[joystick] = 10;
+    }
+}
+
+char Input::TranslateKey(SDLKey key, bool shiftHeld) const {
+    for (const KeyCodeRow& row : kKeyCodes) {
+        if (key < row.firstKey || key > row.lastKey) continue;
+        const char first = shiftHeld ? row.codeWithShift : row.code;
+        return static_cast<char>(first + (key - row.firstKey));
+    }
+    return 0;
+}
+
+void Input::GetAllUserInput() {
+    KeyOnKeyboardPressedByUser = 0;
+    for (bool& pressed : MouseButtonPressed)
+        pressed = false;
+    for (int entry = 0; entry < 4; entry++) {
+        JoystickDirection[entry] = 0;
+        JoystickButtonOne[entry] = 0;
+        JoystickButtonTwo[entry] = 0;
+    }
+
+    if (DelayAllUserInput >= 0) {
+        DelayAllUserInput--;
+        return;
+    }
+
+    const Uint8* keys = SDL_GetKeyState(nullptr);
+    const bool shiftHeld = keys[SDLK_LSHIFT] || keys[SDLK_RSHIFT];
+
+    while (SDL_PollEvent(&Event)) {
+        switch (Event.type) {
+            case SDL_QUIT:
+                KeyOnKeyboardPressedByUser = kQuitRequest;
+                break;
+            case SDL_ACTIVEEVENT:
+                screens->ScreenMustBeDrawn = true;
+                break;
+            case SDL_KEYDOWN: {
+                char code = 0;
+                if (Event.key.keysym.sym == SDLK_ESCAPE) {
+                    if (screens->ScreenToDisplay == kScreenTitle) {
+                        code = kQuitRequest;
+                    } else {
+                        screens->ScreenTransitionStatus = kFadingOut;
+                        screens->ExitToTitleScreen = true;
+                    }
+                    game->FrameLock = kEscapeFrameLock;
+                } else {
+                    code = TranslateKey(Event.key.keysym.sym, shiftHeld);
+                }
+                // A quit request of this frame is never overwritten by a later key.
+                if (code != 0 && KeyOnKeyboardPressedByUser != kQuitRequest)
+                    KeyOnKeyboardPressedByUser = code;
+                break;
+            }
+            case SDL_VIDEORESIZE:
+                if (!ResizeWindow(Event.resize.w, Event.resize.h)) return;
+                break;
+            default:
+                break;
+        }
+    }
+
+    // A user-defined key of 0 (an empty line in the options file) matches no key.
+    const char code = KeyOnKeyboardPressedByUser;
+    if (screens->ScreenToDisplay != kScreenNameInputKeyboard && code != 0) {
+        if (code == 'x' || code == UserDefinedRotateClockwise)
+            JoystickButtonTwo[kInputKeyboard] = 1;
+        if (code == 'z' || code == UserDefinedRotateCounterClockwise)
+            JoystickButtonOne[kInputKeyboard] = 1;
+    }
+
+    keys = SDL_GetKeyState(nullptr);
+    for (const auto& arrow : kArrowKeys) {
+        if (keys[arrow.key]) {
+            JoystickDirection[kInputKeyboard] = arrow.direction;
+            break;
+        }
+    }
+
+    const Uint8 mouseButtons = SDL_GetMouseState(&MouseX, &MouseY);
+    MouseX = ScalePointerToDrawingSpace(MouseX, visuals->ScreenWidth,
+                                        static_cast<int>(kScreenUnitsWide));
+    MouseY = ScalePointerToDrawingSpace(MouseY, visuals->ScreenHeight,
+                                        static_cast<int>(kScreenUnitsHigh));
+    for (int button = 0; button < kMouseButtonsRead; button++) {
+        if (mouseButtons & (1u << button)) {
+            if (!MouseButtonWasClicked[button]) {
+                MouseButtonPressed[button] = true;
+                MouseButtonWasClicked[button] = true;
+            }
+        } else {
+            MouseButtonWasClicked[button] = false;
+        }
+    }
+
+    SDL_Joystick* const devices[] = {JoystickDeviceOne, JoystickDeviceTwo};
+    for (int device = 0; device < 2; device++) {
+        if (!devices[device]) continue;
+        SDL_JoystickUpdate();
+        const JoystickMapping mapping{JoyUP[device],    JoyDOWN[device],    JoyLEFT[device],
+                                      JoyRIGHT[device], JoyButton1[device], JoyButton2[device]};
+        const JoystickActions actions = ReadJoystickActions(
+            mapping,
+            TakeSnapshot(devices[device], NumberOfJoyAxises[device], NumberOfJoyButtons[device]));
+        const int entry = device + kInputJoystickOne;
+        JoystickDirection[entry] = actions.Direction;
+        JoystickButtonOne[entry] = actions.ButtonOne;
+        JoystickButtonTwo[entry] = actions.ButtonTwo;
+    }
+
+    Uint8* const combined[] = {JoystickDirection, JoystickButtonOne, JoystickButtonTwo};
+    for (Uint8* values : combined) {
+        values[kInputCombined] = 0;
+        for (int entry = kInputKeyboard; entry <= kInputJoystickTwo; entry++) {
+            if (values[entry] != 0) {
+                values[kInputCombined] = values[entry];
+                break;
+            }
+        }
+    }
+}
+
+Uint8 Input::QueryJoysticksForAction(Uint8 joystick) {
+    if (DelayAllUserInput > 0) return 0;
+    SDL_Joystick* const devices[] = {JoystickDeviceOne, JoystickDeviceTwo};
+    if (joystick > 1 || !devices[joystick]) return 0;
+    SDL_JoystickUpdate();
+    return FirstActiveJoystickAction(
+        TakeSnapshot(devices[joystick], NumberOfJoyAxises[joystick], NumberOfJoyButtons[joystick]));
+}

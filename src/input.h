@@ -12,6 +12,41 @@ constexpr int kInputCombined = 3;
 constexpr char kQuitRequest = '~';
 constexpr char kNoUserDefinedKey = '^';
 
+// Joystick action codes: 1 to 8 name axis code - 1, 9 and above button code - 9.
+constexpr Uint8 kFirstAxisAction = 1;
+constexpr Uint8 kFirstButtonAction = 9;
+constexpr int kMappableAxes = kFirstButtonAction - kFirstAxisAction;
+constexpr int kMappableButtons = 256 - kFirstButtonAction;
+// An axis beyond this distance from the centre is pushed to that side.
+constexpr Sint16 kAxisThreshold = 16383;
+
+// One joystick as the game sees it in one frame: its first axes and its buttons.
+struct JoystickSnapshot {
+    int AxisCount;  // at most kMappableAxes
+    Sint16 Axes[kMappableAxes];
+    int ButtonCount;  // at most kMappableButtons
+    Uint8 Buttons[kMappableButtons];
+};
+
+// The six action codes of one joystick.
+struct JoystickMapping {
+    Uint8 Up, Down, Left, Right, ButtonOne, ButtonTwo;
+};
+
+// What one joystick gives in a frame: a direction code and the two button flags.
+struct JoystickActions {
+    Uint8 Direction;
+    Uint8 ButtonOne;
+    Uint8 ButtonTwo;
+};
+
+JoystickActions ReadJoystickActions(const JoystickMapping& mapping,
+                                    const JoystickSnapshot& joystick);
+// The action code of the first pushed axis, else of the first pressed button, else 0.
+Uint8 FirstActiveJoystickAction(const JoystickSnapshot& joystick);
+// A pointer coordinate of a window of windowPixels in the drawing space of drawingUnits.
+int ScalePointerToDrawingSpace(int pixel, int windowPixels, int drawingUnits);
+
 // Keyboard, mouse and joysticks sampled once per frame, plus the window events.
 class Input {
 public:
