@@ -747,7 +747,7 @@ void ProcessKeyboardSetup(char key) {
 
 void ProcessJoystickSetup(char key) {
     int& step = input->JoystickSetupProcess;
-    if (key == kKeyF1 && SDL_JoystickOpened(0) && input->RotateSetupProcess == 0) {
+    if (key == kKeyF1 && input->JoystickDeviceOne != nullptr && input->RotateSetupProcess == 0) {
         screens->ScreenMustBeDrawn = true;
         PlaySound(kClickSound);
         if (step == 0) {
