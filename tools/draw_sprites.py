@@ -468,10 +468,10 @@ def draw_ghost_eyes(ctx, cx, cy, scale, look):
 # --------------------------------------------------------------------------------------------
 
 # The wall is multiplied by the level tint, so it stays light and neutral.
-BRICK_FACE = rgb("#dedfe6")
-BRICK_LIGHT = rgb("#ffffff")
-BRICK_SHADE = rgb("#a7a9b6")
-BRICK_SEAM = rgb("#8a8c99")
+BRICK_FACE = rgb("#cfd1d9")
+BRICK_LIGHT = rgb("#f4f5f8")
+BRICK_SHADE = rgb("#9b9daa")
+BRICK_SEAM = rgb("#82848f")
 BRICK_BEVEL = 4.0
 STUD_CENTRES = ((18.0, 18.0), (46.0, 18.0), (18.0, 46.0), (46.0, 46.0))
 STUD_RADIUS = 8.2
