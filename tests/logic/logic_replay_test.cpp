@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input.h"
+#include "logic.h"
+#include "logic_harness.h"
+#include "test_paths.h"
+
+// A replay is a recorded game: tests/replays/NAME.replay holds the random seed,
+// the board it starts on and one line per frame with the stick position of that
+// frame; tests/replays/NAME.expected is the summary the game must end with.
+// CHOMPRIX_ACCEPT_REPLAYS=1 rewrites the expected files after a deliberate change.
+
+namespace {
+
+struct Replay {
+    unsigned seed = 0;
+    int board = 1;
+    std::string inputs;  // one letter per frame: '.', 'U', 'R', 'D', 'L'
+};
+
+bool ReadReplay(const std::string& text, Replay& replay) {
+    std::istringstream lines(text);
+    std::string line;
+    bool haveSeed = false;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line.rfind("seed ", 0) == 0) {
+            replay.seed = static_cast<unsigned>(std::strtoul(line.c_str() + 5, nullptr, 10));
+            haveSeed = true;
+        } else if (line.rfind("board ", 0) == 0) {
+            replay.board = std::atoi(line.c_str() + 6);
+            if (replay.board < 1 || replay.board > 5) return false;
+        } else if (line.size() == 1 && std::string(".URDL").find(line[0]) != std::string::npos) {
+            replay.inputs += line[0];
+        } else {
+            return false;
+        }
+    }
+    return haveSeed && !replay.inputs.empty();
+}
+
+Uint8 DirectionOfLetter(char letter) {
+    const std::string letters = ".U.R.D.L";
+    const size_t code = letters.find(letter);
+    return code == std::string::npos ? kDirectionNone : static_cast<Uint8>(code);
+}
+
+std::string Summary(const Logic& state, size_t frames, const char* ending) {
+    static const char* const kStatusNames[] = {"hunting", "scared", "eyes"};
+    std::ostringstream text;
+    text << "frames " << frames << "\n"
+         << "ended " << ending << "\n"
+         << "score " << state.Score << "\n"
+         << "lives " << int(state.Lives) << "\n"
+         << "level " << int(state.Level) << "\n"
+         << "pellets left " << state.NumberOfPelletsOnBoard << "\n"
+         << "power left " << state.PowerPelletEatTimer << "\n"
+         << "hero " << int(state.PlayerPlayfieldX) << " " << int(state.PlayerPlayfieldY) << " "
+         << int(state.PlayerXInBetweenTiles) << " " << int(state.PlayerYInBetweenTiles)
+         << " facing " << int(state.PlayerDirection) << "\n";
+    for (int g = 0; g < kNumberOfGhosts; g++) {
+        text << "ghost " << g << " ";
+        if (!state.GhostActive[g]) {
+            text << "inactive\n";
+            continue;
+        }
+        const Uint8 status = state.GhostStatus[g];
+        text << (status < 3 ? kStatusNames[status] : "unknown") << " "
+             << int(state.GhostPlayfieldX[g]) << " " << int(state.GhostPlayfieldY[g]) << " "
+             << int(state.GhostXInBetweenTiles[g]) << " " << int(state.GhostYInBetweenTiles[g])
+             << " facing " << int(state.GhostDirection[g]) << " stamina "
+             << int(state.GhostStamina[g]) << (state.GhostTired[g] ? " tired" : "") << "\n";
+    }
+    return text.str();
+}
+
+std::string PlayReplay(const Replay& replay) {
+    LogicWorld world;
+    testing::internal::CaptureStdout();
+    std::srand(replay.seed);
+    logic->SetupForNewGame();
+    if (replay.board > 1) {
+        logic->Level = static_cast<Uint8>(replay.board - 1);
+        logic->SetupForNewBoard();
+    }
+    const char* ending = "input ran out";
+    size_t frame = 0;
+    while (frame < replay.inputs.size()) {
+        input->JoystickDirection[kInputCombined] = DirectionOfLetter(replay.inputs[frame]);
+        frame++;
+        if (PlayFrame(*logic) == FrameOutcome::GameOver) {
+            ending = logic->Level > 5 ? "all boards cleared" : "game over";
+            break;
+        }
+    }
+    testing::internal::GetCapturedStdout();
+    return Summary(*logic, frame, ending);
+}
+
+TEST(LogicReplay, RecordedGamesEndAsAccepted) {
+    if (!ShippedBoardsPresent())
+        GTEST_SKIP() << "the board pictures under data/boards/ are not all there yet";
+    const std::filesystem::path directory = SourceDirectory() + "/tests/replays";
+    std::vector<std::filesystem::path> replays;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        if (entry.path().extension() == ".replay") replays.push_back(entry.path());
+    std::sort(replays.begin(), replays.end());
+    ASSERT_FALSE(replays.empty()) << "no replays in " << directory;
+    const char* accept = std::getenv("CHOMPRIX_ACCEPT_REPLAYS");
+    const bool accepting = accept && std::string(accept) == "1";
+    for (const std::filesystem::path& path : replays) {
+        const std::string name = path.stem().string();
+        Replay replay;
+        ASSERT_TRUE(ReadReplay(ReadTextFile(path.string()), replay)) << name << " is unreadable";
+        const std::string summary = PlayReplay(replay);
+        std::filesystem::path expected = path;
+        expected.replace_extension(".expected");
+        if (accepting) {
+            WriteTextFile(expected.string(), summary);
+            std::printf("Accepted replay %s:\n%s", name.c_str(), summary.c_str());
+            continue;
+        }
+        EXPECT_EQ(ReadTextFile(expected.string()), summary)
+            << "replay " << name << " ended differently; if the change is meant, accept it with "
+            << "CHOMPRIX_ACCEPT_REPLAYS=1";
+        EXPECT_EQ(PlayReplay(replay), summary) << "replay " << name << " is not repeatable";
+    }
+}
+
+}  // namespace
