@@ -187,16 +187,17 @@ def write_file(path, content):
 
 
 def statistics(grid):
-    pellets = junctions = dead_ends = 0
+    pellets = junctions = dead_ends = floor = 0
     for y in range(SIZE):
         for x in range(SIZE):
             if grid[y][x] == WALL:
                 continue
             ways = len(open_neighbours(grid, x, y))
+            floor += 1
             junctions += ways >= 3
             dead_ends += ways == 1
             pellets += grid[y][x] in (PELLET, POWER_PELLET)
-    return pellets, junctions, dead_ends
+    return pellets, junctions, dead_ends, floor
 
 
 def main():
@@ -208,9 +209,10 @@ def main():
             write_file(os.path.join(OUTPUT_DIR, name + ".bmp"), bmp_bytes(grid, BOARD_COLOURS))
             write_file(os.path.join(OUTPUT_DIR, name + "_Return.bmp"),
                        bmp_bytes(way_home(grid, distance), RETURN_COLOURS))
-            pellets, junctions, dead_ends = statistics(grid)
-            print("%-8s pellets %3d  junctions %3d  dead ends %d  farthest from home %d" %
-                  (name, pellets, junctions, dead_ends, max(distance.values())))
+            pellets, junctions, dead_ends, floor = statistics(grid)
+            print("%-8s pellets %3d  junctions %3d  open tiles per junction %4.1f  dead ends %d"
+                  "  farthest from home %d" % (name, pellets, junctions, floor / max(junctions, 1),
+                                               dead_ends, max(distance.values())))
     except (BoardError, OSError) as error:
         print("make_boards: %s" % error, file=sys.stderr)
         return 1
