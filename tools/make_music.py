@@ -1,0 +1,524 @@
+#!/usr/bin/python3
+"""Builds the game's music: every score in assets/music/*.txt becomes a 4-channel
+ProTracker module ("M.K.", 31 samples, 64-row patterns) under data/music/.
+
+Run from the repository root with no arguments. Prints each module's size and length.
+
+Score format (one statement per line; a word starting with '#' begins a comment):
+
+  file Title.mod            output file name under data/music/
+  title Chomprix Title      module title (20 characters at most)
+  tempo 125                 beats per minute (32..255), set on the first row played
+  speed 6                   ticks per row (1..31), set on the first row played
+
+  instrument NAME KIND [key=value ...]
+      Synthesised sample, numbered 1.. in the order of definition. Kinds:
+        pulse     square/pulse wave; duty=0.5, cycle=32 (bytes per cycle),
+                  cycles=1, sweep=0 (duty swing over the cycles, a slow PWM)
+        triangle  cycle=64
+        saw       cycle=32
+        pad       soft sine with a little second and third harmonic; cycle=32
+        kick      sine falling from hz0=160 to hz1=45 with a click of noise; ms=160
+        snare     noise burst over a falling tone; ms=140
+        hat       short bright noise; ms=40
+      Common keys: volume=0..64 (default 48), amp=0..1 (default 0.85),
+      tail=EFF: effect written on every row the note sounds without an effect
+      of its own (EB2 gives a slow decay of 2 volume steps per row),
+      note=C-2: a drum; the instrument's NAME is then a token of its own that
+      plays it at that pitch (its sample is rendered for that pitch).
+      Pitched samples repeat one cycle (or a few) as a loop; at note C-2 a
+      32-byte cycle sounds near middle C, a 64-byte cycle an octave lower.
+
+  phrase NAME INSTRUMENT
+      followed by indented lines of row tokens; INSTRUMENT plays its notes
+      ('-' for a phrase of drums only). A token is
+        NOTE[:EFF][*ROWS]
+      NOTE is C-1 .. B-3 (C#2 for sharps), '.' for no note, '^' to silence the
+      channel, or a drum name. EFF is a three-digit hex effect (037 arpeggio,
+      446 vibrato, C20 volume, A02 volume slide, EC3 note cut ...). '*ROWS'
+      makes the token last that many rows; an arpeggio, vibrato, portamento or
+      volume slide goes on over all of them, any other effect is written on the
+      first row only. '|' marks bars: every complete bar of a phrase must have
+      the same length.
+
+  pattern NAME
+      followed by four indented lines 'N: PHRASE PHRASE ...' for channels 1..4,
+      whose phrases must add up to 64 rows; 'N: -' leaves a channel empty.
+      PHRASE@+5 / PHRASE@-3 transposes its notes (drums stay).
+
+  order NAME NAME ...      the song; may span several lines. The song ends after
+                           its last pattern: the game starts it again at once.
+"""
+
+import math
+import os
+import re
+import struct
+import sys
+
+SCORE_DIR = "assets/music"
+OUTPUT_DIR = "data/music"
+
+ROWS_PER_PATTERN = 64
+CHANNELS = 4
+MAX_SAMPLES = 31
+PAL_CLOCK_HZ = 7093789.2
+NOTE_NAMES = ["C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"]
+# ProTracker periods at finetune 0 for C-1 .. B-3.
+PERIODS = [
+    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+    428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+    214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,
+]
+assert len(PERIODS) == 36
+# Effects that act on every tick of a row and are repeated while a token lasts.
+RUNNING_EFFECTS = {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0xA}
+# A comment is a word starting with '#'; sharps such as D#2 stay notes.
+COMMENT = re.compile(r"(^|\s)#.*")
+DEFAULT_SPEED = 6
+DEFAULT_TEMPO = 125
+
+
+class ScoreError(Exception):
+    pass
+
+
+def note_index(text):
+    """Index into PERIODS for 'C-2' / 'F#3', or None if text is no note."""
+    if len(text) != 3 or text[:2] not in NOTE_NAMES or text[2] not in "123":
+        return None
+    return (int(text[2]) - 1) * 12 + NOTE_NAMES.index(text[:2])
+
+
+def period_rate_hz(period):
+    return PAL_CLOCK_HZ / (2 * period)
+
+
+class Noise:
+    """Deterministic noise so regenerated modules come out byte for byte the same."""
+
+    def __init__(self, seed):
+        self.state = seed & 0xFFFFFFFF or 1
+
+    def next(self):
+        x = self.state
+        x ^= (x << 13) & 0xFFFFFFFF
+        x ^= x >> 17
+        x ^= (x << 5) & 0xFFFFFFFF
+        self.state = x
+        return x / 2147483648.0 - 1.0
+
+
+# ---------------------------------------------------------------- samples
+
+
+def to_bytes(values, amp):
+    out = bytearray()
+    for v in values:
+        s = int(round(max(-1.0, min(1.0, v)) * amp * 127))
+        out.append(s & 0xFF)
+    return bytes(out)
+
+
+def synth_pulse(p):
+    cycle, cycles = int(p.get("cycle", 32)), int(p.get("cycles", 1))
+    duty, sweep = float(p.get("duty", 0.5)), float(p.get("sweep", 0))
+    values = []
+    for k in range(cycles):
+        d = duty + sweep * math.sin(2 * math.pi * k / cycles)
+        high = max(1, min(cycle - 1, int(round(cycle * d))))
+        values += [1.0] * high + [-1.0] * (cycle - high)
+    return values, True
+
+
+def synth_triangle(p):
+    cycle = int(p.get("cycle", 64))
+    return [1.0 - 4.0 * abs((i + 0.5) / cycle - 0.5) for i in range(cycle)], True
+
+
+def synth_saw(p):
+    cycle = int(p.get("cycle", 32))
+    return [2.0 * (i + 0.5) / cycle - 1.0 for i in range(cycle)], True
+
+
+def synth_pad(p):
+    cycle = int(p.get("cycle", 32))
+    values = []
+    for i in range(cycle):
+        t = 2 * math.pi * i / cycle
+        values.append((math.sin(t) + 0.3 * math.sin(2 * t) + 0.15 * math.sin(3 * t)) / 1.3)
+    return values, True
+
+
+def synth_kick(p, rate):
+    n = int(rate * float(p.get("ms", 160)) / 1000)
+    hz0, hz1 = float(p.get("hz0", 160)), float(p.get("hz1", 45))
+    noise, phase, values = Noise(0x4B1C), 0.0, []
+    for i in range(n):
+        x = i / n
+        phase += 2 * math.pi * (hz1 + (hz0 - hz1) * (1 - x) ** 3) / rate
+        click = noise.next() * max(0.0, 1 - i / (rate * 0.006)) * 0.5
+        values.append((math.sin(phase) + click) * (1 - x) ** 1.5)
+    return values, False
+
+
+def synth_snare(p, rate):
+    n = int(rate * float(p.get("ms", 140)) / 1000)
+    noise, phase, values = Noise(0x5A4E), 0.0, []
+    for i in range(n):
+        x = i / n
+        phase += 2 * math.pi * (220 - 80 * x) / rate
+        body = math.sin(phase) * (1 - x) ** 4 * 0.6
+        values.append(body + noise.next() * (1 - x) ** 2 * 0.8)
+    return values, False
+
+
+def synth_hat(p, rate):
+    n = int(rate * float(p.get("ms", 40)) / 1000)
+    noise, previous, values = Noise(0x4A77), 0.0, []
+    for i in range(n):
+        white = noise.next()
+        values.append((white - previous) * 0.6 * (1 - i / n) ** 2)
+        previous = white
+    return values, False
+
+
+PITCHED_KINDS = {"pulse": synth_pulse, "triangle": synth_triangle, "saw": synth_saw,
+                 "pad": synth_pad}
+DRUM_KINDS = {"kick": synth_kick, "snare": synth_snare, "hat": synth_hat}
+
+
+class Instrument:
+    def __init__(self, number, name, kind, params):
+        self.number, self.name, self.kind = number, name, kind
+        self.volume = int(params.pop("volume", 48))
+        if not 0 <= self.volume <= 64:
+            raise ScoreError("instrument %s: volume %d outside 0..64" % (name, self.volume))
+        amp = float(params.pop("amp", 0.85))
+        self.tail = parse_effect(params.pop("tail")) if "tail" in params else None
+        self.drum_note = None
+        if "note" in params:
+            self.drum_note = note_index(params.pop("note"))
+            if self.drum_note is None:
+                raise ScoreError("instrument %s: bad note" % name)
+        if kind in PITCHED_KINDS:
+            values, self.loops = PITCHED_KINDS[kind](params)
+        elif kind in DRUM_KINDS:
+            if self.drum_note is None:
+                raise ScoreError("instrument %s: a drum needs note=" % name)
+            values, self.loops = DRUM_KINDS[kind](params, period_rate_hz(PERIODS[self.drum_note]))
+        else:
+            raise ScoreError("instrument %s: unknown kind %s" % (name, kind))
+        known = {"cycle", "cycles", "duty", "sweep", "ms", "hz0", "hz1"}
+        unknown = set(params) - known
+        if unknown:
+            raise ScoreError("instrument %s: unknown keys %s" % (name, sorted(unknown)))
+        data = to_bytes(values, amp)
+        if self.loops:
+            self.data, self.loop_start, self.loop_length = data, 0, len(data)
+        else:
+            # A sample without a loop replays its first word once it ends: keep it silent.
+            self.data, self.loop_start, self.loop_length = b"\0\0" + data, 0, 2
+        if len(self.data) % 2:
+            self.data += b"\0"
+
+
+# ---------------------------------------------------------------- score
+
+
+def parse_effect(text):
+    if len(text) != 3:
+        raise ScoreError("effect '%s' is not three hex digits" % text)
+    try:
+        value = int(text, 16)
+    except ValueError:
+        raise ScoreError("effect '%s' is not three hex digits" % text)
+    return value >> 8, value & 0xFF
+
+
+class Cell:
+    __slots__ = ("note", "instrument", "effect", "from_tail")
+
+    def __init__(self):
+        self.note = self.instrument = self.effect = None
+        self.from_tail = False  # an instrument's tail may give way to the song's timing
+
+
+class Phrase:
+    def __init__(self, name, instrument):
+        self.name, self.instrument, self.tokens = name, instrument, []
+
+
+class Song:
+    def __init__(self):
+        self.file, self.title = None, ""
+        self.tempo, self.speed = DEFAULT_TEMPO, DEFAULT_SPEED
+        self.instruments, self.phrases, self.patterns, self.order = {}, {}, {}, []
+        self.pattern_names = []
+
+
+def read_score(path):
+    song, block, line_number = Song(), None, 0
+
+    def fail(message):
+        raise ScoreError("%s:%d: %s" % (path, line_number, message))
+
+    with open(path) as f:
+        lines = f.read().split("\n")
+    for line_number, raw in enumerate(lines, 1):
+        line = COMMENT.sub("", raw).rstrip()
+        if not line:
+            continue
+        words = line.split()
+        try:
+            if raw[0] in " \t":
+                if block is None:
+                    fail("indented line outside a phrase, pattern or order")
+                kind, target = block
+                if kind == "phrase":
+                    target.tokens.append(words)
+                elif kind == "pattern":
+                    channel, _, rest = line.strip().partition(":")
+                    if channel not in "1234" or len(channel) != 1 or channel in target:
+                        fail("pattern line must start with a new channel 1: .. 4:")
+                    target[channel] = rest.split()
+                else:
+                    song.order += words
+                continue
+            block = None
+            keyword, args = words[0], words[1:]
+            if keyword == "file":
+                song.file = args[0]
+            elif keyword == "title":
+                song.title = " ".join(args)[:20]
+            elif keyword in ("tempo", "speed"):
+                value = int(args[0])
+                low, high = (32, 255) if keyword == "tempo" else (1, 31)
+                if not low <= value <= high:
+                    fail("%s %d outside %d..%d" % (keyword, value, low, high))
+                setattr(song, keyword, value)
+            elif keyword == "instrument":
+                name, kind = args[0], args[1]
+                if name in song.instruments:
+                    fail("instrument %s defined twice" % name)
+                if len(song.instruments) == MAX_SAMPLES:
+                    fail("more than %d instruments" % MAX_SAMPLES)
+                params = dict(a.split("=", 1) for a in args[2:])
+                song.instruments[name] = Instrument(len(song.instruments) + 1, name, kind, params)
+            elif keyword == "phrase":
+                if args[0] in song.phrases:
+                    fail("phrase %s defined twice" % args[0])
+                phrase = Phrase(args[0], None if args[1] == "-" else args[1])
+                if phrase.instrument is not None and phrase.instrument not in song.instruments:
+                    fail("unknown instrument %s" % args[1])
+                song.phrases[args[0]] = phrase
+                block = ("phrase", phrase)
+            elif keyword == "pattern":
+                if args[0] in song.patterns:
+                    fail("pattern %s defined twice" % args[0])
+                song.patterns[args[0]] = {}
+                song.pattern_names.append(args[0])
+                block = ("pattern", song.patterns[args[0]])
+            elif keyword == "order":
+                song.order += args
+                block = ("order", None)
+            else:
+                fail("unknown statement %s" % keyword)
+        except (ScoreError, ValueError, IndexError) as error:
+            if isinstance(error, ScoreError) and str(error).startswith(path):
+                raise
+            fail(str(error))
+    if not song.file:
+        raise ScoreError("%s: no file statement" % path)
+    return song
+
+
+def expand_phrase(song, phrase, transpose):
+    """Rows of (note, instrument, effect, starts) for one phrase, in order."""
+    rows, bar_lengths, bar = [], [], 0
+    words = [w for line in phrase.tokens for w in line]
+    for word in words:
+        if word == "|":
+            bar_lengths.append(bar)
+            bar = 0
+            continue
+        token, _, count = word.partition("*")
+        count = int(count) if count else 1
+        if count < 1:
+            raise ScoreError("phrase %s: token %s lasts no row" % (phrase.name, word))
+        note_text, _, effect_text = token.partition(":")
+        effect = parse_effect(effect_text) if effect_text else None
+        note = instrument = None
+        if note_text in song.instruments and song.instruments[note_text].drum_note is not None:
+            instrument = song.instruments[note_text]
+            note = instrument.drum_note
+        elif note_text == "^":
+            note = "cut"
+        elif note_text != ".":
+            index = note_index(note_text)
+            if index is None:
+                raise ScoreError("phrase %s: bad token %s" % (phrase.name, word))
+            if phrase.instrument is None:
+                raise ScoreError("phrase %s: note %s without an instrument" % (phrase.name, word))
+            index += transpose
+            if not 0 <= index < len(PERIODS):
+                raise ScoreError("phrase %s: %s transposed out of C-1..B-3" % (phrase.name, word))
+            note, instrument = index, song.instruments[phrase.instrument]
+        for k in range(count):
+            running = effect is not None and effect[0] in RUNNING_EFFECTS
+            rows.append((note if k == 0 else None, instrument if k == 0 else None,
+                         effect if k == 0 or running else None))
+        bar += count
+    if bar:
+        bar_lengths.append(bar)
+    if "|" in words and len(set(bar_lengths)) > 1:
+        raise ScoreError("phrase %s: bars of unequal length %s" % (phrase.name, bar_lengths))
+    return rows
+
+
+def build_pattern(song, name):
+    spec = song.patterns[name]
+    cells = [[Cell() for _ in range(CHANNELS)] for _ in range(ROWS_PER_PATTERN)]
+    for channel in range(CHANNELS):
+        key = str(channel + 1)
+        if key not in spec:
+            raise ScoreError("pattern %s: channel %s missing" % (name, key))
+        rows = []
+        for ref in spec[key]:
+            if ref == "-":
+                rows += [(None, None, None)] * ROWS_PER_PATTERN
+                continue
+            phrase_name, _, shift = ref.partition("@")
+            if phrase_name not in song.phrases:
+                raise ScoreError("pattern %s: unknown phrase %s" % (name, phrase_name))
+            rows += expand_phrase(song, song.phrases[phrase_name], int(shift) if shift else 0)
+        if len(rows) != ROWS_PER_PATTERN:
+            raise ScoreError("pattern %s channel %s: %d rows, not %d"
+                             % (name, key, len(rows), ROWS_PER_PATTERN))
+        sounding = None
+        for row, (note, instrument, effect) in enumerate(rows):
+            cell = cells[row][channel]
+            if note == "cut":
+                cell.effect, sounding = (0xC, 0), None
+                continue
+            if instrument is not None:
+                cell.note, cell.instrument, sounding = note, instrument, instrument
+            cell.effect = effect
+            if cell.effect is None and sounding is not None and sounding.tail is not None:
+                cell.effect, cell.from_tail = sounding.tail, True
+    return cells
+
+
+def set_timing(cells, song):
+    """Puts speed and tempo on the first row, in free effect slots, else over a tail."""
+    wanted = [(0xF, song.speed), (0xF, song.tempo)]
+    for cell in sorted(cells[0], key=lambda c: c.effect is not None):
+        if wanted and (cell.effect is None or cell.from_tail):
+            cell.effect = wanted.pop()
+    if wanted:
+        raise ScoreError("first pattern needs two free effect slots on its first row")
+
+
+# ---------------------------------------------------------------- module file
+
+
+def encode_cell(cell):
+    period = PERIODS[cell.note] if cell.note is not None else 0
+    sample = cell.instrument.number if cell.instrument is not None else 0
+    command, param = cell.effect if cell.effect is not None else (0, 0)
+    return bytes([(sample & 0xF0) | (period >> 8), period & 0xFF,
+                  ((sample & 0x0F) << 4) | command, param])
+
+
+def build_module(song):
+    if not song.order:
+        raise ScoreError("%s: empty order" % song.file)
+    used = []
+    for name in song.order:
+        if name not in song.patterns:
+            raise ScoreError("%s: order names unknown pattern %s" % (song.file, name))
+        if name not in used:
+            used.append(name)
+    if len(song.order) > 128:
+        raise ScoreError("%s: order longer than 128" % song.file)
+    patterns = {name: build_pattern(song, name) for name in used}
+    set_timing(patterns[song.order[0]], song)
+
+    out = bytearray(song.title.encode("ascii").ljust(20, b"\0")[:20])
+    instruments = sorted(song.instruments.values(), key=lambda i: i.number)
+    for number in range(1, MAX_SAMPLES + 1):
+        if number <= len(instruments):
+            ins = instruments[number - 1]
+            out += ins.name.encode("ascii")[:22].ljust(22, b"\0")
+            out += struct.pack(">HBBHH", len(ins.data) // 2, 0, ins.volume,
+                               ins.loop_start // 2, ins.loop_length // 2)
+        else:
+            out += b"\0" * 22 + struct.pack(">HBBHH", 0, 0, 0, 0, 1)
+    out += bytes([len(song.order), 127])
+    order = [used.index(name) for name in song.order]
+    out += bytes(order + [0] * (128 - len(order)))
+    out += b"M.K."
+    for name in used:
+        for row in patterns[name]:
+            for cell in row:
+                out += encode_cell(cell)
+    for ins in instruments:
+        out += ins.data
+    return bytes(out)
+
+
+def module_length_seconds(module):
+    """Plays the order list through speed, tempo, pattern break, jump and pattern delay."""
+    song_length = module[950]
+    order = module[952:952 + 128]
+    speed, tempo, seconds = DEFAULT_SPEED, DEFAULT_TEMPO, 0.0
+    position, row, visited = 0, 0, set()
+    while position < song_length and (position, row) not in visited:
+        visited.add((position, row))
+        base = 1084 + order[position] * ROWS_PER_PATTERN * CHANNELS * 4
+        next_position, next_row, delay = position, row + 1, 0
+        for channel in range(CHANNELS):
+            command = module[base + (row * CHANNELS + channel) * 4 + 2] & 0x0F
+            param = module[base + (row * CHANNELS + channel) * 4 + 3]
+            if command == 0xF and param:
+                if param < 32:
+                    speed = param
+                else:
+                    tempo = param
+            elif command == 0xD:
+                next_position, next_row = position + 1, (param >> 4) * 10 + (param & 0xF)
+            elif command == 0xB:
+                next_position, next_row = param, 0
+            elif command == 0xE and param >> 4 == 0xE:
+                delay = param & 0xF
+        seconds += speed * (1 + delay) * 2.5 / tempo
+        if next_row >= ROWS_PER_PATTERN:
+            next_position, next_row = next_position + 1, 0
+        elif next_position == position and next_row < row:
+            next_position += 1
+        position, row = next_position, next_row
+    return seconds
+
+
+def main():
+    if not os.path.isdir(SCORE_DIR):
+        sys.exit("make_music.py: run from the repository root")
+    os.makedirs(OUTPUT_DIR, exist_ok=True)
+    for score in sorted(os.listdir(SCORE_DIR)):
+        if not score.endswith(".txt"):
+            continue
+        try:
+            song = read_score(os.path.join(SCORE_DIR, score))
+            module = build_module(song)
+        except ScoreError as error:
+            sys.exit("make_music.py: %s" % error)
+        target = os.path.join(OUTPUT_DIR, song.file)
+        with open(target, "wb") as f:
+            f.write(module)
+        print("%-28s %6d bytes  %5.1f s  tempo %d speed %d  %d orders"
+              % (target, len(module), module_length_seconds(module), song.tempo, song.speed,
+                 len(song.order)))
+
+
+if __name__ == "__main__":
+    main()
