@@ -120,7 +120,7 @@ def chomper_path(ctx, cx, cy, r, facing_deg, mouth_deg):
 
 
 def draw_chomper(ctx, cx, cy, r, facing_deg=0, mouth_deg=70, body=HERO_YELLOW, lady=False,
-                 eye_angle=-62):
+                 eye_angle=-62, outline_width=None):
     """The round golden chomper; facing_deg 0 is right, angles grow clockwise (y down)."""
     light = mix(body, (1, 1, 0.85), 0.65)
     dark = mix(body, rgb("#c05a00"), 0.75)
@@ -137,7 +137,7 @@ def draw_chomper(ctx, cx, cy, r, facing_deg=0, mouth_deg=70, body=HERO_YELLOW, l
     chomper_path(ctx, cx, cy, r, facing_deg, mouth_deg)
     body_fill = radial(cx - r * 0.35, cy - r * 0.4, r * 0.05, cx, cy, r * 1.05,
                        [(0, light), (0.45, body), (0.85, mix(body, dark, 0.5)), (1, dark)])
-    fill_and_outline(ctx, body_fill, max(2.0, r * 0.07))
+    fill_and_outline(ctx, body_fill, outline_width or max(2.0, r * 0.07))
 
     # Mouth interior rim: a darker lip line just inside the wedge gives it depth.
     if mouth_deg > 0:
@@ -205,9 +205,9 @@ def draw_chomper(ctx, cx, cy, r, facing_deg=0, mouth_deg=70, body=HERO_YELLOW, l
         # Beauty mark and rosy cheek.
         ctx.arc(ex + side * r * 0.02, ey + r * 0.62, r * 0.025, 0, 2 * math.pi)
         ctx.fill()
-        ctx.arc(cx - side * r * 0.05, cy + r * 0.2, r * 0.14, 0, 2 * math.pi)
-        ctx.set_source(radial(cx - side * r * 0.05, cy + r * 0.2, 0,
-                              cx - side * r * 0.05, cy + r * 0.2, r * 0.14,
+        ctx.arc(cx - side * r * 0.22, cy - r * 0.16, r * 0.14, 0, 2 * math.pi)
+        ctx.set_source(radial(cx - side * r * 0.22, cy - r * 0.16, 0,
+                              cx - side * r * 0.22, cy - r * 0.16, r * 0.14,
                               [(0, (1, 0.45, 0.45, 0.6)), (1, (1, 0.45, 0.45, 0))]))
         ctx.fill()
         draw_bow(ctx, cx - side * r * 0.22, cy - r * 0.92, r * 0.42, tilt=-side * 18)
@@ -894,8 +894,8 @@ def draw_title_logo(surface):
     text_path(ctx, word, size, TITLE_FONT)
     advances = [ctx.text_extents(c).x_advance for c in word]
     o_index = word.index("O")
-    hero_r = size * 0.36
-    advances[o_index] = hero_r * 2 + 8
+    hero_r = size * 0.39
+    advances[o_index] = hero_r * 2 + 10
     total = sum(advances) - 4
     x = (512 - total) / 2
     baseline = 76
@@ -909,7 +909,12 @@ def draw_title_logo(surface):
                    (1, rgb("#f06a10"))])
     draw_wordmark(ctx, glyph_positions, baseline, size, body, o_index)
     cx = glyph_positions[o_index][1] + glyph_positions[o_index][2] / 2 - 4
-    draw_chomper(ctx, cx, baseline - size * 0.355, hero_r, facing_deg=0, mouth_deg=62)
+    hero_y = baseline - hero_r + 2
+    ctx.arc(cx + 3, hero_y + 5, hero_r + size * 0.07, 0, 2 * math.pi)
+    ctx.set_source_rgba(0, 0, 0, 0.45)
+    ctx.fill()
+    draw_chomper(ctx, cx, hero_y, hero_r, facing_deg=0, mouth_deg=62,
+                 outline_width=size * 0.1)
 
     size2 = 50
     word2 = "HERO"
@@ -972,37 +977,45 @@ def draw_wordmark(ctx, positions, baseline, size, body, skip_index):
 
 
 def draw_partner_logo(surface):
+    """The mark (a rounded square with a geometric K of a bar and two petals) and the word,
+    centred together on white."""
     ctx = cairo.Context(surface)
     ctx.set_source_rgb(1, 1, 1)
     ctx.paint()
-    # The mark: a rounded square holding a smiling geometric K made of a bar and two petals.
-    mx, my, ms = 72, 64, 128
-    rounded_rect(ctx, mx, my, ms, ms, 34)
+    word_size, ms, gap = 84, 120, 26
+    word = text_path(ctx, "KELVO", word_size, TITLE_FONT)
+    total = ms + gap + word.x_advance
+    mx = (512 - total) / 2
+    my = 128 - ms / 2 - 8
+    rounded_rect(ctx, mx, my, ms, ms, 32)
     fill_and_outline(ctx, linear(mx, my, mx + ms, my + ms, [(0, rgb("#3ad2ff")),
                                                             (1, rgb("#6a4aff"))]), 4,
                      rgb("#1a1a40"))
-    rounded_rect(ctx, mx + 30, my + 26, 20, 76, 10)
+    rounded_rect(ctx, mx + 28, my + 24, 19, 72, 9.5)
     ctx.set_source_rgb(1, 1, 1)
     ctx.fill()
     for dy, colour in ((-1, rgb("#ffd23a")), (1, rgb("#ff5a8a"))):
         ctx.save()
-        ctx.translate(mx + 76, my + 64 + dy * 20)
+        ctx.translate(mx + 72, my + 60 + dy * 19)
         ctx.rotate(math.radians(-dy * 40))
         ctx.scale(1.5, 0.75)
-        ctx.arc(0, 0, 18, 0, 2 * math.pi)
+        ctx.arc(0, 0, 17, 0, 2 * math.pi)
         ctx.restore()
         ctx.set_source_rgb(*colour)
         ctx.fill()
-    ctx.arc(mx + 100, my + 30, 7, 0, 2 * math.pi)
+    ctx.arc(mx + 95, my + 28, 7, 0, 2 * math.pi)
     ctx.set_source_rgb(1, 1, 1)
     ctx.fill()
-    outlined_text(ctx, "KELVO", 228, 120, 92, rgb("#1a1a40"), OUTLINE, 0, TITLE_FONT, "left")
-    # A tagline rule under the word.
-    ctx.rectangle(232, 164, 210, 6)
-    ctx.set_source(linear(232, 0, 442, 0, [(0, rgb("#3ad2ff")), (0.5, rgb("#6a4aff")),
-                                           (1, rgb("#ff5a8a"))]))
+    wx = mx + ms + gap
+    outlined_text(ctx, "KELVO", wx, my + ms / 2 - 8, word_size, rgb("#1a1a40"), OUTLINE, 0,
+                  TITLE_FONT, "left")
+    # A rainbow rule and the tagline under the word.
+    ctx.rectangle(wx + 4, my + 92, word.width - 4, 6)
+    ctx.set_source(linear(wx, 0, wx + word.width, 0, [(0, rgb("#3ad2ff")), (0.5, rgb("#6a4aff")),
+                                                      (1, rgb("#ff5a8a"))]))
     ctx.fill()
-    outlined_text(ctx, "PLAY  TOGETHER", 337, 190, 18, rgb("#5a5a7a"), OUTLINE, 0, LABEL_FONT)
+    outlined_text(ctx, "PLAY  TOGETHER", wx + word.width / 2, my + 114, 17, rgb("#5a5a7a"),
+                  OUTLINE, 0, LABEL_FONT)
 
 
 # ---------------------------------------------------------------------------------------------

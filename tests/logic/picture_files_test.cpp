@@ -70,7 +70,9 @@ Picture Load(const std::string& path) {
     return picture;
 }
 
-bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+bool IsPowerOfTwo(int n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
 
 // Every picture the sprite store and the GUI images load; width and height 0 take any power of
 // two, other values are the sizes the screens rely on: 64x64 tiles drawn at the board's pitch,
@@ -197,16 +199,20 @@ float ScreenLeftOfColumn(const Picture& picture, const Placement& at, int column
     return at.centreX + at.scaleX * (column - picture.width / 2);
 }
 
-// Solid pixels of a picture whose screen rectangle meets the screen rectangle [x0,x1)x[y0,y1).
-int SolidPixelsInside(const Picture& picture, const Placement& at, float x0, float y0, float x1,
-                      float y1) {
+// A screen rectangle [x0, x1) by [y0, y1).
+struct ScreenRect {
+    float x0, y0, x1, y1;
+};
+
+// Solid pixels of a picture whose square on the screen meets the rectangle.
+int SolidPixelsInside(const Picture& picture, const Placement& at, const ScreenRect& rect) {
     int count = 0;
     for (int v = 0; v < picture.height; ++v) {
         const float top = ScreenTopOfRow(picture, at, v);
-        if (top + at.scaleY <= y0 || top >= y1) continue;
+        if (top + at.scaleY <= rect.y0 || top >= rect.y1) continue;
         for (int u = 0; u < picture.width; ++u) {
             const float left = ScreenLeftOfColumn(picture, at, u);
-            if (left + at.scaleX <= x0 || left >= x1) continue;
+            if (left + at.scaleX <= rect.x0 || left >= rect.x1) continue;
             count += picture.Solid(u, v);
         }
     }
@@ -300,25 +306,37 @@ TEST(PictureFiles, PicturesLeaveTheScreensTextsClear) {
         const char* name;
         const char* file;
         Placement at;
-        float x0, y0, x1, y1;  // the screen rectangle that must stay free of the picture
+        ScreenRect keepClear;
     };
+    const Placement title = {320, 74, 1, 1};
+    const Placement controls = {320, 240, 1, 1};
     const ClearCase cases[] = {
-        {"maker logo above its TM and slogan", "data/graphics/Quillnorth-Logo.png",
-         {320, 240, 5, 8}, 0, 295, 640, 480},
-        {"title logo beside the 100%", "data/graphics/ChomprixHero-Text-Logo.png", {320, 74, 1, 1},
-         percentLeft, 96, 640, 96.0f + percentHeight},
-        {"title logo above the best score", "data/graphics/ChomprixHero-Text-Logo.png",
-         {320, 74, 1, 1}, 0, 140, 640, 480},
-        {"controls below the heading rule", "data/graphics/Keyboard-Controls.png",
-         {320, 240, 1, 1}, 0, 0, 640, 45},
-        {"controls above the key lines", "data/graphics/Keyboard-Controls.png", {320, 240, 1, 1},
-         0, 330, 640, 480},
+        {"maker logo above its TM and slogan",
+         "data/graphics/Quillnorth-Logo.png",
+         {320, 240, 5, 8},
+         {0, 295, 640, 480}},
+        {"title logo beside the 100%",
+         "data/graphics/ChomprixHero-Text-Logo.png",
+         title,
+         {percentLeft, 96, 640, 96.0f + percentHeight}},
+        {"title logo above the best score",
+         "data/graphics/ChomprixHero-Text-Logo.png",
+         title,
+         {0, 140, 640, 480}},
+        {"controls below the heading rule",
+         "data/graphics/Keyboard-Controls.png",
+         controls,
+         {0, 0, 640, 45}},
+        {"controls above the key lines",
+         "data/graphics/Keyboard-Controls.png",
+         controls,
+         {0, 330, 640, 480}},
     };
     for (const ClearCase& c : cases) {
         const Picture picture = Load(c.file);
         ASSERT_TRUE(picture.Loaded()) << c.file;
-        EXPECT_EQ(SolidPixelsInside(picture, c.at, c.x0, c.y0, c.x1, c.y1), 0) << c.name;
-        EXPECT_GT(SolidPixelsInside(picture, c.at, 0, 0, 640, 480), 0) << c.name << ": empty";
+        EXPECT_EQ(SolidPixelsInside(picture, c.at, c.keepClear), 0) << c.name;
+        EXPECT_GT(SolidPixelsInside(picture, c.at, {0, 0, 640, 480}), 0) << c.name << ": empty";
     }
 }
 
@@ -326,19 +344,24 @@ TEST(PictureFiles, PicturesLeaveTheScreensTextsClear) {
 // show as a box around them.
 TEST(PictureFiles, CharactersAndLogosStandOnTransparentBackgrounds) {
     const char* const files[] = {
-        "data/graphics/Chomprix_Right.png",   "data/graphics/Chomprix2.png",
-        "data/graphics/MsChomprix.png",       "data/graphics/Ghost_Character.png",
-        "data/graphics/Ghost_Character2.png", "data/graphics/ChomprixHero-Text-Logo.png",
-        "data/graphics/Keyboard-Controls.png", "data/interface/Button-Selector-Left.png",
-        "data/interface/Button-Selector-Right.png", "data/interface/Button.png",
+        "data/graphics/Chomprix_Right.png",
+        "data/graphics/Chomprix2.png",
+        "data/graphics/MsChomprix.png",
+        "data/graphics/Ghost_Character.png",
+        "data/graphics/Ghost_Character2.png",
+        "data/graphics/ChomprixHero-Text-Logo.png",
+        "data/graphics/Keyboard-Controls.png",
+        "data/interface/Button-Selector-Left.png",
+        "data/interface/Button-Selector-Right.png",
+        "data/interface/Button.png",
     };
     for (const char* file : files) {
         const Picture picture = Load(file);
         ASSERT_TRUE(picture.Loaded()) << file;
         const int right = picture.width - 1;
         const int bottom = picture.height - 1;
-        for (const auto& corner : {std::pair<int, int>{0, 0}, {right, 0}, {0, bottom},
-                                   {right, bottom}}) {
+        for (const auto& corner :
+             {std::pair<int, int>{0, 0}, {right, 0}, {0, bottom}, {right, bottom}}) {
             EXPECT_EQ(picture.At(corner.first, corner.second).a, 0)
                 << file << " corner " << corner.first << "," << corner.second;
         }
@@ -358,7 +381,8 @@ TEST(PictureFiles, ButtonPlateIsLightInsideItsClickableAreaAndFitsItsRow) {
     int overlapping = 0;
     for (int y = 0; y < plate.height; ++y) {
         if (std::abs(2 * y + 1 - plate.height) < kRowPitch) continue;
-        for (int x = 0; x < plate.width; ++x) overlapping += plate.At(x, y).a != 0;
+        for (int x = 0; x < plate.width; ++x)
+            overlapping += plate.At(x, y).a != 0;
     }
     EXPECT_EQ(overlapping, 0) << "plate pixels reach into the neighbouring button's row";
     double light = 0.0;
