@@ -95,6 +95,15 @@ TEST_F(LogicPlayerTest, SteersAtCentresAndBuffersTurnsBetweenTiles) {
         EXPECT_EQ(logic->PlayerDirection, test.endDirection) << test.name;
         EXPECT_EQ(logic->PlayerNextDirection, test.endNext) << test.name;
     }
+
+    // A buffered turn only acts across the way of travel; one along it waits.
+    FillBoard(*logic, 0, 0, kLadder);
+    PlaceHero(1, 2, kDirectionUp);
+    logic->PlayerNextDirection = kDirectionDown;
+    Steer(".");
+    EXPECT_EQ(logic->PlayerDirection, kDirectionUp);
+    EXPECT_EQ(logic->PlayerYInBetweenTiles, -8);
+    EXPECT_EQ(logic->PlayerNextDirection, kDirectionDown);
 }
 
 TEST_F(LogicPlayerTest, EatsHalfWayIntoATileForTenPointsTimesTheLevel) {
