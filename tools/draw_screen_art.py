@@ -44,18 +44,27 @@ def mix(a, b, t):
     return tuple(x + (y - x) * t for x, y in zip(a, b))
 
 
-def linear(x0, y0, x1, y1, stops):
-    gradient = cairo.LinearGradient(x0, y0, x1, y1)
+def with_stops(gradient, stops):
+    """Stops are (offset, colour) with an RGB colour (opaque) or an RGBA one."""
     for offset, colour in stops:
-        gradient.add_color_stop_rgba(offset, *colour, *(() if len(colour) == 4 else (1,)))
+        gradient.add_color_stop_rgba(offset, *(tuple(colour) + (1,))[:4])
     return gradient
+
+
+def linear(x0, y0, x1, y1, stops):
+    return with_stops(cairo.LinearGradient(x0, y0, x1, y1), stops)
 
 
 def radial(cx0, cy0, r0, cx1, cy1, r1, stops):
-    gradient = cairo.RadialGradient(cx0, cy0, r0, cx1, cy1, r1)
-    for offset, colour in stops:
-        gradient.add_color_stop_rgba(offset, *colour, *(() if len(colour) == 4 else (1,)))
-    return gradient
+    return with_stops(cairo.RadialGradient(cx0, cy0, r0, cx1, cy1, r1), stops)
+
+
+def set_paint(ctx, source):
+    """A pattern or a plain RGB colour."""
+    if isinstance(source, cairo.Pattern):
+        ctx.set_source(source)
+    else:
+        ctx.set_source_rgb(*source)
 
 
 def rounded_rect(ctx, x, y, w, h, r):
@@ -69,7 +78,7 @@ def rounded_rect(ctx, x, y, w, h, r):
 
 
 def fill_and_outline(ctx, source, width, outline=OUTLINE):
-    ctx.set_source(source) if isinstance(source, cairo.Pattern) else ctx.set_source_rgb(*source)
+    set_paint(ctx, source)
     ctx.fill_preserve()
     ctx.set_source_rgb(*outline)
     ctx.set_line_width(width)
@@ -77,7 +86,8 @@ def fill_and_outline(ctx, source, width, outline=OUTLINE):
     ctx.stroke()
 
 
-def text_path(ctx, text, size, family=LABEL_FONT, bold=True):
+def measure_text(ctx, text, size, family=LABEL_FONT, bold=True):
+    """Selects the font on the context and returns the text's extents."""
     ctx.select_font_face(family, cairo.FONT_SLANT_NORMAL,
                          cairo.FONT_WEIGHT_BOLD if bold else cairo.FONT_WEIGHT_NORMAL)
     ctx.set_font_size(size)
@@ -87,7 +97,7 @@ def text_path(ctx, text, size, family=LABEL_FONT, bold=True):
 def outlined_text(ctx, text, cx, cy, size, fill, outline=OUTLINE, width=4.0, family=LABEL_FONT,
                   align="centre"):
     """Writes text centred on (cx, cy) (or left-aligned at cx) with a round outline."""
-    extents = text_path(ctx, text, size, family)
+    extents = measure_text(ctx, text, size, family)
     x = cx - extents.x_bearing - (extents.width / 2 if align == "centre" else 0)
     y = cy - extents.y_bearing - extents.height / 2
     ctx.new_path()
@@ -98,7 +108,7 @@ def outlined_text(ctx, text, cx, cy, size, fill, outline=OUTLINE, width=4.0, fam
         ctx.set_line_width(width)
         ctx.set_line_join(cairo.LINE_JOIN_ROUND)
         ctx.stroke_preserve()
-    ctx.set_source(fill) if isinstance(fill, cairo.Pattern) else ctx.set_source_rgb(*fill)
+    set_paint(ctx, fill)
     ctx.fill()
     return extents
 
@@ -326,7 +336,7 @@ def backdrop_context(surface):
 
 def fill_screen(ctx, source):
     ctx.rectangle(-BACKDROP_ORIGIN[0], -BACKDROP_ORIGIN[1], *BACKDROP_SIZE)
-    ctx.set_source(source) if isinstance(source, cairo.Pattern) else ctx.set_source_rgb(*source)
+    set_paint(ctx, source)
     ctx.fill()
 
 
@@ -529,10 +539,6 @@ def draw_supermarket(surface):
                                                       (1, rgb("#8fc3dd"))]), 2.5)
     ctx.rectangle(316, 208, 8, 164)
     fill_and_outline(ctx, rgb("#5a6a76"), 2)
-    # "OPEN" sign on the door.
-    rounded_rect(ctx, 232, 236, 60, 24, 5)
-    fill_and_outline(ctx, rgb("#ff5a3a"), 2)
-    outlined_text(ctx, "OPEN", 262, 248, 14, (1, 1, 1), OUTLINE, 0)
     # Pavement with kerb.
     ctx.rectangle(-200, ground_y, 1040, 520 - ground_y)
     ctx.set_source(linear(0, ground_y, 0, 496, [(0, rgb("#c9c3bd")), (1, rgb("#9a938c"))]))
@@ -594,8 +600,6 @@ def draw_warehouse_shelf(ctx, x, floor_y, w, h, levels):
         ctx.rectangle(x, y, w, 8)
         fill_and_outline(ctx, rgb("#e87a2a"), 2)
         # Crates on the shelf.
-        if i == levels:
-            continue
         cx = x + 12
         k = 0
         while cx < x + w - 40:
@@ -891,7 +895,7 @@ def draw_title_logo(surface):
     ctx = cairo.Context(surface)
     size = 86
     word = "CHOMPRIX"
-    text_path(ctx, word, size, TITLE_FONT)
+    measure_text(ctx, word, size, TITLE_FONT)
     advances = [ctx.text_extents(c).x_advance for c in word]
     o_index = word.index("O")
     hero_r = size * 0.39
@@ -918,7 +922,7 @@ def draw_title_logo(surface):
 
     size2 = 50
     word2 = "HERO"
-    text_path(ctx, word2, size2, TITLE_FONT)
+    measure_text(ctx, word2, size2, TITLE_FONT)
     advances2 = [ctx.text_extents(c).x_advance + 2 for c in word2]
     x = 256 - sum(advances2) / 2 - 40
     baseline2 = 124
@@ -940,7 +944,7 @@ def draw_title_logo(surface):
 
 
 def draw_wordmark(ctx, positions, baseline, size, body, skip_index):
-    text_path(ctx, "X", size, TITLE_FONT)
+    measure_text(ctx, "X", size, TITLE_FONT)
 
     def letters_path(dx=0.0, dy=0.0):
         ctx.new_path()
@@ -983,7 +987,7 @@ def draw_partner_logo(surface):
     ctx.set_source_rgb(1, 1, 1)
     ctx.paint()
     word_size, ms, gap = 84, 120, 26
-    word = text_path(ctx, "KELVO", word_size, TITLE_FONT)
+    word = measure_text(ctx, "KELVO", word_size, TITLE_FONT)
     total = ms + gap + word.x_advance
     mx = (512 - total) / 2
     my = 128 - ms / 2 - 8
