@@ -13,7 +13,7 @@ if [[ "${1:-}" == "--tests" ]]; then
   packages+=(xvfb xauth libx11-dev libxtst-dev zlib1g-dev libgtest-dev)
 fi
 if [[ "${1:-}" == "--tools" ]]; then
-  packages+=(python3 python3-cairo python3-pil librsvg2-bin)
+  packages+=(python3 python3-cairo python3-pil librsvg2-bin fonts-dejavu-core fonts-play fonts-eurofurence fonts-league-spartan)
 fi
 
 missing=()
