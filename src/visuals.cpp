@@ -215,6 +215,39 @@ void DeleteCachedText(Visuals::CachedText& entry, bool haveContext) {
     DeleteTexture(entry.OGL_Texture, haveContext);
 }
 
+// Mixes a 32-bit picture over a 32-bit surface by the picture's alpha, leaving
+// the surface's alpha as it was. Done by hand because SDL's alpha blit between
+// two 32-bit surfaces with alpha scrambles the rows under the SDL 1.2
+// compatibility layer.
+void BlendOver(SDL_Surface* picture, SDL_Surface* destination, int left, int top) {
+    if (picture->format->BytesPerPixel != 4 || destination->format->BytesPerPixel != 4) return;
+    if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
+    if (SDL_MUSTLOCK(destination)) SDL_LockSurface(destination);
+    for (int y = 0; y < picture->h; y++) {
+        const int targetY = top + y;
+        if (targetY < 0 || targetY >= destination->h) continue;
+        const Uint32* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) +
+                                                             y * picture->pitch);
+        Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(destination->pixels) +
+                                               targetY * destination->pitch);
+        for (int x = 0; x < picture->w; x++) {
+            const int targetX = left + x;
+            if (targetX < 0 || targetX >= destination->w) continue;
+            Uint8 r, g, b, a, underR, underG, underB, underA;
+            SDL_GetRGBA(from[x], picture->format, &r, &g, &b, &a);
+            if (a == 0) continue;
+            SDL_GetRGBA(to[targetX], destination->format, &underR, &underG, &underB, &underA);
+            auto mix = [a](Uint8 over, Uint8 under) {
+                return static_cast<Uint8>((over * a + under * (255 - a) + 127) / 255);
+            };
+            to[targetX] = SDL_MapRGBA(destination->format, mix(r, underR), mix(g, underG),
+                                      mix(b, underB), underA);
+        }
+    }
+    if (SDL_MUSTLOCK(destination)) SDL_UnlockSurface(destination);
+    if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+}
+
 bool CachedTextMatches(const Visuals::CachedText& entry, const char* text, TTF_Font* font,
                        const Uint8 colors[6]) {
     return entry.Font == font && std::memcmp(entry.Colors, colors, sizeof entry.Colors) == 0 &&
@@ -408,6 +441,12 @@ void Visuals::SmoothBoundTexture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
+const char* Visuals::SpriteImageFile(int number) {
+    for (const SpriteRow& row : kSpriteTable)
+        if (row.number == number) return row.file;
+    return nullptr;
+}
+
 bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
     if (!HasGLContext()) return false;
     for (const SpriteRow& row : kSpriteTable) {
@@ -529,9 +568,7 @@ bool Visuals::BlitOutlinedText(SDL_Surface* destination, int x, int y, const cha
                 SDL_BlitSurface(solid, nullptr, destination, &place);
             }
         }
-        SDL_Rect place = {static_cast<Sint16>(x + outlineWidth / 2),
-                          static_cast<Sint16>(y + outlineWidth / 2), 0, 0};
-        SDL_BlitSurface(blended, nullptr, destination, &place);
+        BlendOver(blended, destination, x + outlineWidth / 2, y + outlineWidth / 2);
     }
     if (solid) SDL_FreeSurface(solid);
     if (blended) SDL_FreeSurface(blended);

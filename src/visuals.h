@@ -84,6 +84,8 @@ public:
     // The 640 by 480 drawing space over the whole window of the given size.
     void SetupProjection(int width, int height, bool setViewport);
 
+    // The file under data/graphics/ that sprite number holds, or null for none.
+    static const char* SpriteImageFile(int number);
     bool LoadSpritesIntoMemoryAndInitialize();
     void UnloadSpritesFromMemory();
     void DrawSpriteOntoScreenBuffer(Uint16 number);
