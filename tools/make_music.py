@@ -44,7 +44,8 @@ Score format (one statement per line; a word starting with '#' begins a comment)
   pattern NAME
       followed by four indented lines 'N: PHRASE PHRASE ...' for channels 1..4,
       whose phrases must add up to 64 rows; 'N: -' leaves a channel empty.
-      PHRASE@+5 / PHRASE@-3 transposes its notes (drums stay).
+      PHRASE@+5 / PHRASE@-3 transposes its notes (drums stay); PHRASE/INSTRUMENT
+      plays them on another instrument (PHRASE@-12/echo does both).
 
   order NAME NAME ...      the song; may span several lines. The song ends after
                            its last pattern: the game starts it again at once.
@@ -333,8 +334,9 @@ def read_score(path):
     return song
 
 
-def expand_phrase(song, phrase, transpose):
-    """Rows of (note, instrument, effect, starts) for one phrase, in order."""
+def expand_phrase(song, phrase, transpose, voice):
+    """Rows of (note, instrument, effect) for one phrase, in order; voice replaces the
+    phrase's own instrument when given."""
     rows, bar_lengths, bar = [], [], 0
     words = [w for line in phrase.tokens for w in line]
     for word in words:
@@ -358,12 +360,12 @@ def expand_phrase(song, phrase, transpose):
             index = note_index(note_text)
             if index is None:
                 raise ScoreError("phrase %s: bad token %s" % (phrase.name, word))
-            if phrase.instrument is None:
+            if (voice or phrase.instrument) is None:
                 raise ScoreError("phrase %s: note %s without an instrument" % (phrase.name, word))
             index += transpose
             if not 0 <= index < len(PERIODS):
                 raise ScoreError("phrase %s: %s transposed out of C-1..B-3" % (phrase.name, word))
-            note, instrument = index, song.instruments[phrase.instrument]
+            note, instrument = index, song.instruments[voice or phrase.instrument]
         for k in range(count):
             running = effect is not None and effect[0] in RUNNING_EFFECTS
             rows.append((note if k == 0 else None, instrument if k == 0 else None,
@@ -388,10 +390,14 @@ def build_pattern(song, name):
             if ref == "-":
                 rows += [(None, None, None)] * ROWS_PER_PATTERN
                 continue
+            ref, _, voice = ref.partition("/")
             phrase_name, _, shift = ref.partition("@")
             if phrase_name not in song.phrases:
                 raise ScoreError("pattern %s: unknown phrase %s" % (name, phrase_name))
-            rows += expand_phrase(song, song.phrases[phrase_name], int(shift) if shift else 0)
+            if voice and voice not in song.instruments:
+                raise ScoreError("pattern %s: unknown instrument %s" % (name, voice))
+            rows += expand_phrase(song, song.phrases[phrase_name], int(shift) if shift else 0,
+                                  voice or None)
         if len(rows) != ROWS_PER_PATTERN:
             raise ScoreError("pattern %s channel %s: %d rows, not %d"
                              % (name, key, len(rows), ROWS_PER_PATTERN))
