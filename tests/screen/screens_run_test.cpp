@@ -94,10 +94,15 @@ bool IsDark(Rgb pixel) {
 // The start of a run.
 
 TEST_F(ScreensInWindow, LogosPlayTheirTimeThenTheTitleShows) {
+    // The first picture comes under the fade overlay at 0.8: the white is mostly hidden.
+    RunFrames(1);
+    const int firstBrightness = Brightness(PixelAt(4, 4));
+    SaveScreenshot("partner-logo-fading-in");
     ASSERT_TRUE(ReachShown(kScreenPartnerLogo, 20));
     RunFrames(50);
     SaveScreenshot("partner-logo");
     EXPECT_TRUE(IsNear(PixelAt(4, 4), Rgb{255, 255, 255}, 10)) << "white behind the partner logo";
+    EXPECT_LT(firstBrightness, 3 * 255 / 2) << "darkened by the fade overlay";
     // Timed: no input at all, 450 shown frames.
     int frames = 0;
     while (OnScreen(kScreenPartnerLogo) && frames < 600) {
