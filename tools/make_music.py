@@ -215,6 +215,8 @@ class Instrument:
         if unknown:
             raise ScoreError("instrument %s: unknown keys %s" % (name, sorted(unknown)))
         data = to_bytes(values, amp)
+        if self.loops and len(data) % 2:
+            raise ScoreError("instrument %s: a loop must be an even number of bytes" % name)
         if self.loops:
             self.data, self.loop_start, self.loop_length = data, 0, len(data)
         else:
@@ -255,7 +257,6 @@ class Song:
         self.file, self.title = None, ""
         self.tempo, self.speed = DEFAULT_TEMPO, DEFAULT_SPEED
         self.instruments, self.phrases, self.patterns, self.order = {}, {}, {}, []
-        self.pattern_names = []
 
 
 def read_score(path):
@@ -318,7 +319,6 @@ def read_score(path):
                 if args[0] in song.patterns:
                     fail("pattern %s defined twice" % args[0])
                 song.patterns[args[0]] = {}
-                song.pattern_names.append(args[0])
                 block = ("pattern", song.patterns[args[0]])
             elif keyword == "order":
                 song.order += args
@@ -437,16 +437,18 @@ def encode_cell(cell):
 
 
 def build_module(song):
+    for phrase in song.phrases.values():
+        expand_phrase(song, phrase, 0, None)  # a phrase no pattern uses is still checked
     if not song.order:
-        raise ScoreError("%s: empty order" % song.file)
+        raise ScoreError("empty order")
     used = []
     for name in song.order:
         if name not in song.patterns:
-            raise ScoreError("%s: order names unknown pattern %s" % (song.file, name))
+            raise ScoreError("order names unknown pattern %s" % name)
         if name not in used:
             used.append(name)
     if len(song.order) > 128:
-        raise ScoreError("%s: order longer than 128" % song.file)
+        raise ScoreError("order longer than 128")
     patterns = {name: build_pattern(song, name) for name in used}
     set_timing(patterns[song.order[0]], song)
 
@@ -500,8 +502,6 @@ def module_length_seconds(module):
         seconds += speed * (1 + delay) * 2.5 / tempo
         if next_row >= ROWS_PER_PATTERN:
             next_position, next_row = next_position + 1, 0
-        elif next_position == position and next_row < row:
-            next_position += 1
         position, row = next_position, next_row
     return seconds
 
@@ -513,11 +513,14 @@ def main():
     for score in sorted(os.listdir(SCORE_DIR)):
         if not score.endswith(".txt"):
             continue
+        path = os.path.join(SCORE_DIR, score)
         try:
-            song = read_score(os.path.join(SCORE_DIR, score))
+            song = read_score(path)
             module = build_module(song)
         except ScoreError as error:
-            sys.exit("make_music.py: %s" % error)
+            message = str(error)
+            sys.exit("make_music.py: %s" % (message if message.startswith(path)
+                                             else "%s: %s" % (path, message)))
         target = os.path.join(OUTPUT_DIR, song.file)
         with open(target, "wb") as f:
             f.write(module)

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* kMusicFiles[] = {
-    "data/music/Title.mod",          "data/music/InGame.mod",  "data/music/Ending.mod",
+    "data/music/Title.mod",          "data/music/InGame.mod", "data/music/Ending.mod",
     "data/music/New-High-Score.mod", "data/music/Stage5.mod",
 };
 static_assert(sizeof kMusicFiles / sizeof kMusicFiles[0] == 5, "one file per music track");
@@ -48,11 +48,11 @@ constexpr int kToneSamples = kMixRateHz;  // one second
 constexpr double kToneHz = 441.0;
 constexpr int16_t kToneAmplitude = 12000;
 constexpr Uint32 kCaptureDeadlineMilliseconds = 10000;  // a real-time driver gives the opening only
-constexpr Uint32 kFlushMilliseconds = 150;  // lets the device take what the mixer has queued
-constexpr int kSilenceLevel = 64;              // of 32767: below this a value counts as silence
-constexpr double kQuietestRms = 500.0;         // a faint hum would be far below
+constexpr Uint32 kFlushMilliseconds = 150;      // lets the device take what the mixer has queued
+constexpr int kSilenceLevel = 64;               // of 32767: below this a value counts as silence
+constexpr double kQuietestRms = 500.0;          // a faint hum would be far below
 constexpr double kMostClippedFraction = 0.001;  // values stuck at full scale
-constexpr double kSpanToleranceSeconds = 1.0;  // the last notes' decay, the first row's attack
+constexpr double kSpanToleranceSeconds = 1.0;   // the last notes' decay, the first row's attack
 
 struct SampleHeader {
     size_t lengthBytes;
@@ -72,8 +72,13 @@ struct Cell {
 struct Module {
     std::string bytes;
 
-    int Byte(size_t offset) const { return static_cast<unsigned char>(bytes[offset]); }
-    size_t Word(size_t offset) const { return static_cast<size_t>(Byte(offset) * 256 + Byte(offset + 1)); }
+    // Past the end reads as 0, so a cut-off file fails the checks instead of crashing them.
+    int Byte(size_t offset) const {
+        return offset < bytes.size() ? static_cast<unsigned char>(bytes[offset]) : 0;
+    }
+    size_t Word(size_t offset) const {
+        return static_cast<size_t>(Byte(offset) * 256 + Byte(offset + 1));
+    }
 
     SampleHeader Sample(int number) const {  // number 1..31
         const size_t header = 20 + (number - 1) * kSampleHeaderBytes;
@@ -84,18 +89,22 @@ struct Module {
     int Order(int position) const { return Byte(952 + position); }
     int PatternCount() const {
         int highest = 0;
-        for (int position = 0; position < 128; ++position) highest = std::max(highest, Order(position));
+        for (int position = 0; position < 128; ++position)
+            highest = std::max(highest, Order(position));
         return highest + 1;
     }
     Cell At(int pattern, int row, int channel) const {
-        const size_t offset = kPatternsOffset + pattern * kPatternBytes + (row * kChannels + channel) * 4;
+        const size_t offset =
+            kPatternsOffset + pattern * kPatternBytes + (row * kChannels + channel) * 4;
         const int b0 = Byte(offset), b1 = Byte(offset + 1), b2 = Byte(offset + 2),
                   b3 = Byte(offset + 3);
         return {(b0 & 0xF0) | (b2 >> 4), (b0 & 0x0F) * 256 + b1, b2 & 0x0F, b3};
     }
 };
 
-Module LoadModule(const char* file) { return {ReadTextFile(SourceDirectory() + "/" + file)}; }
+Module LoadModule(const char* file) {
+    return {ReadTextFile(SourceDirectory() + "/" + file)};
+}
 
 // Plays the order list as a player does: speed and tempo (Fxx), pattern break (Dxx),
 // position jump (Bxx) and pattern delay (EEx); a position played twice ends the song.
@@ -219,7 +228,8 @@ std::vector<int16_t> CaptureMixerOutput(const std::string& capturePath, Play pla
 template <typename StillPlaying>
 bool WaitUntilSilent(StillPlaying stillPlaying) {
     const Uint32 start = SDL_GetTicks();
-    while (stillPlaying() && SDL_GetTicks() - start < kCaptureDeadlineMilliseconds) SDL_Delay(1);
+    while (stillPlaying() && SDL_GetTicks() - start < kCaptureDeadlineMilliseconds)
+        SDL_Delay(1);
     const bool ended = !stillPlaying();
     SDL_Delay(kFlushMilliseconds);
     return ended;
@@ -256,7 +266,8 @@ Loudness Measure(const std::vector<int16_t>& samples) {
 double CapturedValuesPerSecond(const std::string& capturePath) {
     std::vector<int16_t> tone(kToneSamples);
     for (int i = 0; i < kToneSamples; ++i) {
-        tone[i] = static_cast<int16_t>(kToneAmplitude * std::sin(2 * M_PI * kToneHz * i / kMixRateHz));
+        tone[i] =
+            static_cast<int16_t>(kToneAmplitude * std::sin(2 * M_PI * kToneHz * i / kMixRateHz));
     }
     const Loudness loudness = Measure(CaptureMixerOutput(capturePath, [&] {
         Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(tone.data()),
@@ -278,8 +289,7 @@ TEST(MusicFiles, PlayAudiblyThroughTheMixerFromFirstToLastRow) {
     const std::string capturePath = directory + "/capture.raw";
     const double valuesPerSecond = CapturedValuesPerSecond(capturePath);
     ASSERT_GT(valuesPerSecond, 0.0) << "the reference tone left no trace";
-    std::printf("disk driver: %.0f captured values per second of mixer output\n",
-                valuesPerSecond);
+    std::printf("disk driver: %.0f captured values per second of mixer output\n", valuesPerSecond);
     for (const char* file : kMusicFiles) {
         SCOPED_TRACE(file);
         Mix_MusicType type = MUS_NONE;
