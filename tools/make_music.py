@@ -38,8 +38,8 @@ Score format (one statement per line; a word starting with '#' begins a comment)
       446 vibrato, C20 volume, A02 volume slide, EC3 note cut ...). '*ROWS'
       makes the token last that many rows; an arpeggio, vibrato, portamento or
       volume slide goes on over all of them, any other effect is written on the
-      first row only. '|' marks bars: every complete bar of a phrase must have
-      the same length.
+      first row only. '|' ends a bar: all bars of a phrase must have the same
+      length, which catches a note too many or too few.
 
   pattern NAME
       followed by four indented lines 'N: PHRASE PHRASE ...' for channels 1..4,
