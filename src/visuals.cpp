@@ -414,17 +414,19 @@ GLuint Visuals::UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLin
     return texture;
 }
 
-void Visuals::DrawTexturedQuad(GLuint texture, float left, float top, float right, float bottom) {
+void Visuals::DrawTexturedQuad(GLuint texture, float left, float top, float right, float bottom,
+                               float textureRight, float textureBottom) {
     if (!HasGLContext() || texture == 0) return;
     const GLfloat corners[] = {left, top, 0.0f, right, top, 0.0f, right, bottom, 0.0f,
                                left, bottom, 0.0f};
-    static const GLfloat kWholeTexture[] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+    const GLfloat textureCorners[] = {0.0f,         0.0f,          textureRight, 0.0f,
+                                      textureRight, textureBottom, 0.0f,         textureBottom};
     glBindTexture(GL_TEXTURE_2D, texture);
     glEnable(GL_TEXTURE_2D);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, corners);
-    glTexCoordPointer(2, GL_FLOAT, 0, kWholeTexture);
+    glTexCoordPointer(2, GL_FLOAT, 0, textureCorners);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
@@ -618,8 +620,14 @@ void Visuals::DrawTextOntoScreenBuffer(const char* text, TTF_Font* font, float x
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glPushMatrix();
     glTranslatef(left, y, 0.0f);
-    DrawTexturedQuad(picture.OGL_Texture, 0.0f, 0.0f, static_cast<float>(picture.TextureWidth),
-                     static_cast<float>(picture.TextureHeight));
+    // Only the part of the picture that the text and its outline cover is drawn:
+    // the rest is transparent, and leaving it out saves filling those pixels.
+    const int usedWidth = picture.RenderedWidth + kImmediateTextOutline;
+    const int usedHeight = picture.RenderedHeight + kImmediateTextOutline;
+    DrawTexturedQuad(picture.OGL_Texture, 0.0f, 0.0f, static_cast<float>(usedWidth),
+                     static_cast<float>(usedHeight),
+                     static_cast<float>(usedWidth) / static_cast<float>(picture.TextureWidth),
+                     static_cast<float>(usedHeight) / static_cast<float>(picture.TextureHeight));
     glPopMatrix();
 }
 

@@ -120,11 +120,13 @@ public:
                           int outlineWidth);
     // The one textured quad of the program, in the current model-view space:
     // binds the texture and draws the corners top-left, top-right, bottom-right,
-    // bottom-left with the whole texture, upright. Exchanging left and right (or
-    // top and bottom) mirrors the picture within the same rectangle. The caller
-    // sets the colour and the blending. Draws nothing for texture 0 or without a
-    // window.
-    void DrawTexturedQuad(GLuint texture, float left, float top, float right, float bottom);
+    // bottom-left with the texture upright, from its top-left corner to the
+    // texture coordinates (textureRight, textureBottom), the whole texture by
+    // default. Exchanging left and right (or top and bottom) mirrors the picture
+    // within the same rectangle. The caller sets the colour and the blending.
+    // Draws nothing for texture 0 or without a window.
+    void DrawTexturedQuad(GLuint texture, float left, float top, float right, float bottom,
+                          float textureRight = 1.0f, float textureBottom = 1.0f);
     // Alpha blending (source alpha, one minus source alpha); nothing switches it off.
     void EnableBlending();
     // Blending on, and linear filters for the bound texture (they stay with it).

@@ -322,6 +322,16 @@ TEST_F(VisualsWindow, CachedTextLooksLikeAFreshRendering) {
     const Shot cached = Draw(draw("Twenty chars of text", 255, nullptr));
     EXPECT_EQ(visuals->TextCache.size(), 1u) << "the second call reuses the picture";
     EXPECT_TRUE(fresh == cached);
+    // A picture cached at one place is placed afresh at another.
+    auto elsewhere = [font] {
+        visuals->DrawTextOntoScreenBuffer("Twenty chars of text", font, 15, 333, 2, 255, 255, 255,
+                                          90, 40, 0);
+    };
+    const Shot movedCached = Draw(elsewhere);
+    visuals->EmptyTextCache();
+    const Shot movedFresh = Draw(elsewhere);
+    EXPECT_TRUE(movedCached == movedFresh);
+    EXPECT_FALSE(movedFresh == fresh);
 
     // Every part of the key counts: another colour, text or font is another picture.
     const Shot otherColour = Draw(draw("Twenty chars of text", 0, nullptr));
