@@ -198,6 +198,9 @@ void ReleaseMouseButton(int button) { SendButton(button, false); }
 void ClickAt(int x, int y) {
     MovePointer(x, y);
     SendButton(1, true);
+    // The game reads the button's held state once per frame, as a player's
+    // click lasts longer than a frame.
+    RunFrames(1);
     SendButton(1, false);
 }
 

@@ -39,7 +39,9 @@ void TapKey(const char* keysymName);  // press and release
 void MovePointer(int x, int y);
 void PressMouseButton(int button = 1);
 void ReleaseMouseButton(int button = 1);
-void ClickAt(int x, int y);  // move, press and release the left button
+// Moves, presses the left button, runs one frame (the game sees the press in it)
+// and releases the button.
+void ClickAt(int x, int y);
 // Releases every key and button the harness pressed (called by StopGame).
 void ReleaseEverything();
 
