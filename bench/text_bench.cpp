@@ -5,10 +5,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 
 #include "bench_support.h"
 #include "test_paths.h"
@@ -40,8 +40,8 @@ PerCall TimeCalls(Visuals& screen, bool emptyCacheEachCall) {
     const double cpuStart = ThreadCpuSeconds();
     for (int call = 0; call < kCalls; call++) {
         if (emptyCacheEachCall) screen.EmptyTextCache();
-        screen.DrawTextOntoScreenBuffer(kLine, screen.FontDefault[0], 320, 200, 3, 255, 255, 255,
-                                        0, 0, 0);
+        screen.DrawTextOntoScreenBuffer(kLine, screen.FontDefault[0], 320, 200, 3, 255, 255, 255, 0,
+                                        0, 0);
     }
     glFinish();
     return PerCall{(WallSeconds() - wallStart) * 1e6 / kCalls,

@@ -97,7 +97,9 @@ constexpr Uint8 kDirectionLeft = 7;
 constexpr char kKeyReturn = '/';
 constexpr char kKeySpace = '_';
 
-bool IsOnScreen(const Interfacea::GUI& gui) { return gui.OnScreenIndex >= 0; }
+bool IsOnScreen(const Interfacea::GUI& gui) {
+    return gui.OnScreenIndex >= 0;
+}
 
 float PressScale(const Interfacea::GUI& gui) {
     return gui.AnimationTimer > 0 ? kPressedScale : 1.0f;
@@ -346,7 +348,8 @@ void Interfacea::DisplayAllButtonsOntoScreenBuffer() {
 }
 
 void Interfacea::DestroyAllButtons() {
-    for (int index = kLeftSelector; index <= kLastButton; index++) GUIs[index].OnScreenIndex = -1;
+    for (int index = kLeftSelector; index <= kLastButton; index++)
+        GUIs[index].OnScreenIndex = -1;
 }
 
 void Interfacea::CreateArrowSet(int leftNumber, int rightNumber, float y) {
@@ -418,5 +421,6 @@ void Interfacea::DisplayAllArrowSetsOntoScreenBuffer() {
 }
 
 void Interfacea::DestroyAllArrowSets() {
-    for (int index = kFirstArrow; index <= kLastArrow; index++) GUIs[index].OnScreenIndex = -1;
+    for (int index = kFirstArrow; index <= kLastArrow; index++)
+        GUIs[index].OnScreenIndex = -1;
 }

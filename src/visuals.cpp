@@ -120,16 +120,14 @@ struct FontRow {
 };
 
 constexpr FontRow kFontTable[] = {
-    {"data/fonts/Default.ttf", 27},
-    {"data/fonts/Default.ttf", 22},
-    {"data/fonts/Default.ttf", 14},
-    {"data/fonts/Default.ttf", 45},
+    {"data/fonts/Default.ttf", 27},   {"data/fonts/Default.ttf", 22},
+    {"data/fonts/Default.ttf", 14},   {"data/fonts/Default.ttf", 45},
     {"data/fonts/Devorizar.ttf", 27},
 };
 static_assert(sizeof kFontTable / sizeof kFontTable[0] == kNumberOfFonts, "one row per font");
 
 struct CreditRow {
-    bool heading;  // headings are drawn yellow, lines white
+    bool heading;      // headings are drawn yellow, lines white
     const char* text;  // Latin-1
 };
 
@@ -138,7 +136,7 @@ struct CreditRow {
 constexpr CreditRow kCreditTable[] = {
     {true, "TM"},
     {true, "Chomprix Hero 100%"},
-    {false, "\xA9" "2025 By Quillnorth Games\xAE"},
+    {false, "\xA9 2025 By Quillnorth Games\xAE"},
     {true, "''Larkspur 3'' Game Engine Programmer:"},
     {false, "Tamsin Vellacourt"},
     {true, "Lead Game Designer:"},
@@ -204,7 +202,9 @@ constexpr SDL_Color kCreditOutlineColor = {25, 25, 25, 0};
 constexpr Uint32 kTextCacheIdleFrames = 120;
 constexpr size_t kTextCacheCapacity = 128;
 
-bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+bool IsPowerOfTwo(int n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
 
 void DeleteTexture(GLuint& texture, bool haveContext) {
     if (texture != 0 && haveContext) glDeleteTextures(1, &texture);
@@ -226,8 +226,8 @@ void BlendOver(SDL_Surface* picture, SDL_Surface* destination, int left, int top
     for (int y = 0; y < picture->h; y++) {
         const int targetY = top + y;
         if (targetY < 0 || targetY >= destination->h) continue;
-        const Uint32* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) +
-                                                             y * picture->pitch);
+        const Uint32* from = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(picture->pixels) + y * picture->pitch);
         Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(destination->pixels) +
                                                targetY * destination->pitch);
         for (int x = 0; x < picture->w; x++) {
@@ -257,9 +257,20 @@ bool CachedTextMatches(const Visuals::CachedText& entry, const char* text, TTF_F
 }  // namespace
 
 Visuals::Visuals()
-    : Screen(nullptr), ScreenWidth(kDefaultWindowWidth), ScreenHeight(kDefaultWindowHeight),
-      ColorIsRGBA(true), R_Mask(0), G_Mask(0), B_Mask(0), A_Mask(0), Sprites{}, FontDefault{},
-      VariableText{}, LoadedTexts{}, TotalNumberOfLoadedTexts(0), PresentedFrames(0) {}
+    : Screen(nullptr),
+      ScreenWidth(kDefaultWindowWidth),
+      ScreenHeight(kDefaultWindowHeight),
+      ColorIsRGBA(true),
+      R_Mask(0),
+      G_Mask(0),
+      B_Mask(0),
+      A_Mask(0),
+      Sprites{},
+      FontDefault{},
+      VariableText{},
+      LoadedTexts{},
+      TotalNumberOfLoadedTexts(0),
+      PresentedFrames(0) {}
 
 Visuals::~Visuals() {
     UnloadAllTextsFromMemory();
@@ -325,7 +336,9 @@ bool Visuals::SetupGameWindow(int width, int height) {
     return true;
 }
 
-bool Visuals::HasGLContext() const { return Screen != nullptr; }
+bool Visuals::HasGLContext() const {
+    return Screen != nullptr;
+}
 
 void Visuals::SetupProjection(int width, int height, bool setViewport) {
     if (!HasGLContext()) return;
@@ -417,8 +430,8 @@ GLuint Visuals::UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLin
 void Visuals::DrawTexturedQuad(GLuint texture, float left, float top, float right, float bottom,
                                float textureRight, float textureBottom) {
     if (!HasGLContext() || texture == 0) return;
-    const GLfloat corners[] = {left, top, 0.0f, right, top, 0.0f, right, bottom, 0.0f,
-                               left, bottom, 0.0f};
+    const GLfloat corners[] = {left,  top,    0.0f, right, top,    0.0f,
+                               right, bottom, 0.0f, left,  bottom, 0.0f};
     const GLfloat textureCorners[] = {0.0f,         0.0f,          textureRight, 0.0f,
                                       textureRight, textureBottom, 0.0f,         textureBottom};
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -484,7 +497,8 @@ bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
 }
 
 void Visuals::UnloadSpritesFromMemory() {
-    for (Sprite& sprite : Sprites) DeleteTexture(sprite.OGL_Texture, HasGLContext());
+    for (Sprite& sprite : Sprites)
+        DeleteTexture(sprite.OGL_Texture, HasGLContext());
     std::printf("Unloaded all sprite images from memory\n");
 }
 
@@ -538,7 +552,8 @@ void Visuals::UnloadFontsFromMemory() {
 
 int Visuals::NextPowerOfTwo(int n) {
     int power = 1;
-    while (power < n && power < (1 << 30)) power <<= 1;
+    while (power < n && power < (1 << 30))
+        power <<= 1;
     return power;
 }
 
@@ -585,7 +600,8 @@ void Visuals::DrawTextOntoScreenBuffer(const char* text, TTF_Font* font, float x
     const Uint8 colors[6] = {textRed, textGreen, textBlue, outlineRed, outlineGreen, outlineBlue};
 
     auto cached = TextCache.begin();
-    while (cached != TextCache.end() && !CachedTextMatches(*cached, text, font, colors)) ++cached;
+    while (cached != TextCache.end() && !CachedTextMatches(*cached, text, font, colors))
+        ++cached;
     if (cached != TextCache.end()) {
         TextCache.splice(TextCache.begin(), TextCache, cached);
     } else {
@@ -601,8 +617,8 @@ void Visuals::DrawTextOntoScreenBuffer(const char* text, TTF_Font* font, float x
         SDL_Surface* picture = CreateRGBASurface(entry.TextureWidth, entry.TextureHeight);
         const SDL_Color textColor = {textRed, textGreen, textBlue, 0};
         const SDL_Color outlineColor = {outlineRed, outlineGreen, outlineBlue, 0};
-        const bool rendered = BlitOutlinedText(picture, 0, 0, text, font, textColor,
-                                               outlineColor, kImmediateTextOutline);
+        const bool rendered = BlitOutlinedText(picture, 0, 0, text, font, textColor, outlineColor,
+                                               kImmediateTextOutline);
         entry.OGL_Texture = rendered ? UploadSurfaceAsTexture(picture, GL_RGBA, GL_LINEAR) : 0;
         if (picture) SDL_FreeSurface(picture);
         if (entry.OGL_Texture == 0) return;
@@ -632,14 +648,16 @@ void Visuals::DrawTextOntoScreenBuffer(const char* text, TTF_Font* font, float x
 }
 
 void Visuals::EmptyTextCache() {
-    for (CachedText& entry : TextCache) DeleteCachedText(entry, HasGLContext());
+    for (CachedText& entry : TextCache)
+        DeleteCachedText(entry, HasGLContext());
     TextCache.clear();
 }
 
 bool Visuals::LoadAllTextsIntoMemory() {
     TTF_Font* font = FontDefault[0];
     if (!HasGLContext() || !font) return false;
-    for (LoadedText& loaded : LoadedTexts) DeleteTexture(loaded.OGL_Texture, true);
+    for (LoadedText& loaded : LoadedTexts)
+        DeleteTexture(loaded.OGL_Texture, true);
     TotalNumberOfLoadedTexts = kCreditTableRows - 1;
     // The credits are grey levels only, so either byte order gives the same picture.
     const GLenum format = ColorIsRGBA ? GL_RGBA : GL_BGRA;
@@ -656,8 +674,8 @@ bool Visuals::LoadAllTextsIntoMemory() {
         loaded.Width = static_cast<float>(textureWidth);
         loaded.Height = static_cast<float>(textureHeight);
         SDL_Surface* picture = CreateRGBASurface(textureWidth, textureHeight);
-        if (BlitOutlinedText(picture, 0, 0, row.text, font, kCreditTextColor,
-                             kCreditOutlineColor, kLoadedTextOutline))
+        if (BlitOutlinedText(picture, 0, 0, row.text, font, kCreditTextColor, kCreditOutlineColor,
+                             kLoadedTextOutline))
             loaded.OGL_Texture = UploadSurfaceAsTexture(picture, format, GL_LINEAR);
         if (picture) SDL_FreeSurface(picture);
     }
@@ -666,7 +684,8 @@ bool Visuals::LoadAllTextsIntoMemory() {
 }
 
 void Visuals::UnloadAllTextsFromMemory() {
-    for (LoadedText& loaded : LoadedTexts) DeleteTexture(loaded.OGL_Texture, HasGLContext());
+    for (LoadedText& loaded : LoadedTexts)
+        DeleteTexture(loaded.OGL_Texture, HasGLContext());
     // The immediate pictures die with the textures of a window that is re-created.
     EmptyTextCache();
     std::printf("Unloaded all texts from memory\n");

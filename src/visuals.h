@@ -53,8 +53,8 @@ public:
         TTF_Font* Font;
         Uint8 Colors[6];  // text r, g, b, outline r, g, b
         GLuint OGL_Texture;
-        int RenderedWidth, RenderedHeight;    // the anti-aliased rendering
-        int TextureWidth, TextureHeight;      // powers of two
+        int RenderedWidth, RenderedHeight;  // the anti-aliased rendering
+        int TextureWidth, TextureHeight;    // powers of two
         Uint32 LastUsedFrame;
     };
 
@@ -115,9 +115,8 @@ public:
     // itself at (x + outlineWidth / 2, y + outlineWidth / 2). The text's size
     // before the outline is TTF_SizeText's, which is the size of its renderings.
     // Returns false when the text renders to nothing.
-    bool BlitOutlinedText(SDL_Surface* destination, int x, int y, const char* text,
-                          TTF_Font* font, SDL_Color textColor, SDL_Color outlineColor,
-                          int outlineWidth);
+    bool BlitOutlinedText(SDL_Surface* destination, int x, int y, const char* text, TTF_Font* font,
+                          SDL_Color textColor, SDL_Color outlineColor, int outlineWidth);
     // The one textured quad of the program, in the current model-view space:
     // binds the texture and draws the corners top-left, top-right, bottom-right,
     // bottom-left with the texture upright, from its top-left corner to the

@@ -9,7 +9,9 @@
 namespace {
 
 // The position of each line in captured output, or npos.
-size_t Find(const std::string& output, const char* line) { return output.find(line); }
+size_t Find(const std::string& output, const char* line) {
+    return output.find(line);
+}
 
 }  // namespace
 
@@ -28,8 +30,10 @@ TEST(VisualsWithoutWindow, LoadersFailSilentlyAndDrawersDrawNothing) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "")
             << "without a window the loaders stop before their first step";
 
-        for (const Visuals::Sprite& sprite : headless.Sprites) EXPECT_EQ(sprite.OGL_Texture, 0u);
-        for (const Interfacea::GUI& gui : widgets.GUIs) EXPECT_EQ(gui.OGL_Texture, 0u);
+        for (const Visuals::Sprite& sprite : headless.Sprites)
+            EXPECT_EQ(sprite.OGL_Texture, 0u);
+        for (const Interfacea::GUI& gui : widgets.GUIs)
+            EXPECT_EQ(gui.OGL_Texture, 0u);
         EXPECT_EQ(widgets.ButtonsFont, nullptr);
 
         // None of these may reach OpenGL without a context.
@@ -48,11 +52,10 @@ TEST(VisualsWithoutWindow, LoadersFailSilentlyAndDrawersDrawNothing) {
         testing::internal::CaptureStdout();
     }
     const std::string shutdown = testing::internal::GetCapturedStdout();
-    const char* const lines[] = {"Unloaded all button/GUI images from memory",
-                                 "Unloaded all texts from memory",
-                                 "Unloaded all TTF fonts from memory", "SDL_ttf closed",
-                                 "Unloaded all sprite images from memory",
-                                 "SDL+OpenGL successfully closed"};
+    const char* const lines[] = {
+        "Unloaded all button/GUI images from memory", "Unloaded all texts from memory",
+        "Unloaded all TTF fonts from memory",         "SDL_ttf closed",
+        "Unloaded all sprite images from memory",     "SDL+OpenGL successfully closed"};
     size_t previous = 0;
     for (const char* line : lines) {
         const size_t at = Find(shutdown, line);
@@ -71,8 +74,7 @@ TEST(VisualsWithoutWindow, FailedVideoModeIsReported) {
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(opened);
     EXPECT_NE(output.find("SDL (Everything) initialized\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("ERROR: SDL+OpenGL resizable window create failed\n"),
-              std::string::npos)
+    EXPECT_NE(output.find("ERROR: SDL+OpenGL resizable window create failed\n"), std::string::npos)
         << output;
     EXPECT_EQ(output.find("SDL_ttf initialized"), std::string::npos) << output;
     EXPECT_FALSE(headless.HasGLContext());
@@ -108,8 +110,7 @@ TEST(VisualsTextPlacement, LeftEdgeFollowsThePlacementCode) {
         {"unknown code is left", 7, 12.5f, 80, 12.5f},
     };
     for (const Case& test : cases) {
-        EXPECT_FLOAT_EQ(Visuals::TextPictureLeft(test.justification, test.x, test.width),
-                        test.left)
+        EXPECT_FLOAT_EQ(Visuals::TextPictureLeft(test.justification, test.x, test.width), test.left)
             << test.name;
     }
 }

@@ -328,14 +328,16 @@ TEST_F(WidgetWorld, ArrowsActivateByDirectionOrClick) {
         EXPECT_EQ(interface->ArrowSelected, test.arrowSelected) << test.name;
         EXPECT_EQ(interface->ArrowSetSelected, test.setAfter) << test.name;
         for (int record = 11; record <= 14; record++)
-            EXPECT_EQ(interface->GUIs[record].AnimationTimer, record == test.pressedRecord ? 10 : -1)
+            EXPECT_EQ(interface->GUIs[record].AnimationTimer,
+                      record == test.pressedRecord ? 10 : -1)
                 << test.name << ", record " << record;
-        if (test.pressedRecord >= 0) EXPECT_EQ(input->DelayAllUserInput, 15) << test.name;
+        EXPECT_EQ(input->DelayAllUserInput, test.pressedRecord >= 0 ? 15 : -1) << test.name;
     }
     // Arrows never start a fade-out.
     interface->ArrowSetSelected = 2;
     ArrowFrame(right);
-    for (int call = 0; call < 12; call++) ArrowFrame();
+    for (int call = 0; call < 12; call++)
+        ArrowFrame();
     EXPECT_EQ(screens->ScreenTransitionStatus, kFadeShown);
     EXPECT_EQ(interface->GUIs[14].AnimationTimer, -1);
 }

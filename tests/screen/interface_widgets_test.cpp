@@ -10,10 +10,16 @@ namespace {
 
 // Fixture pictures: grey plates 256 by 64, red left selector, green right
 // selector (32 by 32), a white bar 512 by 64.
-bool IsRed(Rgb p) { return p.r > 200 && p.g < 60 && p.b < 60; }
-bool IsGreen(Rgb p) { return p.g > 200 && p.r < 60 && p.b < 60; }
+bool IsRed(Rgb p) {
+    return p.r > 200 && p.g < 60 && p.b < 60;
+}
+bool IsGreen(Rgb p) {
+    return p.g > 200 && p.r < 60 && p.b < 60;
+}
 // A plate at transparency 0.75 over black.
-bool IsPlate(Rgb p) { return IsNear(p, Rgb{96, 96, 96}, 6); }
+bool IsPlate(Rgb p) {
+    return IsNear(p, Rgb{96, 96, 96}, 6);
+}
 
 std::string LoadGUICapturing(bool firstTime, bool* loaded) {
     testing::internal::CaptureStdout();
@@ -55,7 +61,7 @@ TEST_F(InterfaceWidgets, LoadsEveryPictureAndStopsAtTheFirstFault) {
     struct Case {
         const char* name;
         const char* file;
-        int width, height;  // 0: missing
+        int width, height;     // 0: missing
         const char* expected;  // start of the output
     };
     const Case cases[] = {
@@ -93,16 +99,17 @@ TEST_F(InterfaceWidgets, ButtonsShowLabelsAndTheSelectorsFlankTheHighlight) {
         EXPECT_EQ(plate.left, 192) << "plate " << number;
         EXPECT_EQ(plate.right, 447) << "plate " << number;
         // The label: black glyphs ringed with dark yellow, centred on the plate.
-        const PixelBox label = shot.Box(
-            [](Rgb p) { return p.r > 40 && p.r - p.b > 30; }, PixelBox{192, y - 20, 447, y + 20});
+        const PixelBox label = shot.Box([](Rgb p) { return p.r > 40 && p.r - p.b > 30; },
+                                        PixelBox{192, y - 20, 447, y + 20});
         ASSERT_FALSE(label.Empty()) << "plate " << number;
         EXPECT_NEAR((label.left + label.right) / 2.0, 320.0, 3.0) << "plate " << number;
     }
     // Labels of different lengths: "Start!" is narrower than "High Scores".
     auto labelWidth = [&shot](int number) {
         const int y = 196 + 42 * number;
-        return shot.Box([](Rgb p) { return p.r > 40 && p.r - p.b > 30; },
-                        PixelBox{192, y - 20, 447, y + 20})
+        return shot
+            .Box([](Rgb p) { return p.r > 40 && p.r - p.b > 30; },
+                 PixelBox{192, y - 20, 447, y + 20})
             .Width();
     };
     EXPECT_LT(labelWidth(0), labelWidth(3));
@@ -137,7 +144,8 @@ TEST_F(InterfaceWidgets, APressedButtonShrinksAroundItsCentre) {
     EXPECT_NEAR(pressed.Width(), 256 * 0.85, 2.0);
     EXPECT_NEAR((pressed.left + pressed.right + 1) / 2.0, 320.0, 1.0);
 
-    for (int call = 0; call < 10; call++) interface->ProcessAllButtonsOnScreen();
+    for (int call = 0; call < 10; call++)
+        interface->ProcessAllButtonsOnScreen();
     EXPECT_EQ(plateBand().Width(), 256) << "back to full size once the press is over";
 }
 

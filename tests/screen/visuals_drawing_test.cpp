@@ -14,14 +14,22 @@
 
 namespace {
 
-constexpr int kTitleLogo = 7;  // 64 by 16, quadrants red, green / blue, white
+constexpr int kTitleLogo = 7;    // 64 by 16, quadrants red, green / blue, white
 constexpr int kWhiteSquare = 2;  // 16 by 16
 constexpr int kFilterProbe = 3;  // 2 by 2, black column, white column
 
-bool IsRed(Rgb p) { return p.r > 200 && p.g < 60 && p.b < 60; }
-bool IsGreen(Rgb p) { return p.g > 200 && p.r < 60 && p.b < 60; }
-bool IsBlue(Rgb p) { return p.b > 200 && p.r < 60 && p.g < 60; }
-bool IsWhite(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+bool IsRed(Rgb p) {
+    return p.r > 200 && p.g < 60 && p.b < 60;
+}
+bool IsGreen(Rgb p) {
+    return p.g > 200 && p.r < 60 && p.b < 60;
+}
+bool IsBlue(Rgb p) {
+    return p.b > 200 && p.r < 60 && p.g < 60;
+}
+bool IsWhite(Rgb p) {
+    return p.r > 200 && p.g > 200 && p.b > 200;
+}
 
 std::string LoadSpritesCapturing(bool* loaded) {
     testing::internal::CaptureStdout();
@@ -124,7 +132,8 @@ TEST_F(VisualsWindow, SpriteStoreLoadsEveryTableImageIntoItsOwnTexture) {
     testing::internal::CaptureStdout();
     visuals->UnloadSpritesFromMemory();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unloaded all sprite images from memory\n");
-    for (const Visuals::Sprite& sprite : visuals->Sprites) ASSERT_EQ(sprite.OGL_Texture, 0u);
+    for (const Visuals::Sprite& sprite : visuals->Sprites)
+        ASSERT_EQ(sprite.OGL_Texture, 0u);
     LoadSpritesCapturing(&loaded);
     ASSERT_TRUE(loaded);
     EXPECT_FLOAT_EQ(logo.ScreenX, 320);
@@ -354,7 +363,8 @@ TEST_F(VisualsWindow, CachedTextLooksLikeAFreshRendering) {
     EXPECT_TRUE(afterMany == fresh);
 
     // Pictures not drawn for a while are freed.
-    for (int frame = 0; frame < 200; frame++) visuals->DisplayScreenBufferOntoDisplay();
+    for (int frame = 0; frame < 200; frame++)
+        visuals->DisplayScreenBufferOntoDisplay();
     EXPECT_TRUE(visuals->TextCache.empty());
     Draw(draw("Twenty chars of text", 255, nullptr));
     EXPECT_EQ(visuals->TextCache.size(), 1u);
@@ -378,14 +388,15 @@ TEST_F(VisualsWindow, CreditTextsAreYellowHeadingsAndWhiteLines) {
             continue;
         }
         EXPECT_NE(text.OGL_Texture, 0u) << index;
-        const bool heading = std::find(std::begin(headings), std::end(headings), index) !=
-                             std::end(headings);
+        const bool heading =
+            std::find(std::begin(headings), std::end(headings), index) != std::end(headings);
         EXPECT_FLOAT_EQ(text.blueHue, heading ? 0.0f : 1.0f) << index;
-        EXPECT_FLOAT_EQ(text.Width, static_cast<float>(visuals->NextPowerOfTwo(
-                                        static_cast<int>(text.TextWidth))))
+        EXPECT_FLOAT_EQ(text.Width, static_cast<float>(
+                                        visuals->NextPowerOfTwo(static_cast<int>(text.TextWidth))))
             << index;
-        EXPECT_FLOAT_EQ(text.Height, static_cast<float>(visuals->NextPowerOfTwo(
-                                         static_cast<int>(text.TextHeight))))
+        EXPECT_FLOAT_EQ(
+            text.Height,
+            static_cast<float>(visuals->NextPowerOfTwo(static_cast<int>(text.TextHeight))))
             << index;
     }
 
@@ -401,26 +412,28 @@ TEST_F(VisualsWindow, CreditTextsAreYellowHeadingsAndWhiteLines) {
         EXPECT_GE(box.top, 100) << test.index;
         EXPECT_LE(box.top, 100 + 12) << test.index;
         EXPECT_NEAR((box.left + box.right) / 2.0, 320.0, 4.0) << test.index;
-        const PixelBox yellow =
-            shot.Box([](Rgb p) { return p.r > 200 && p.g > 200 && p.b < 40; });
+        const PixelBox yellow = shot.Box([](Rgb p) { return p.r > 200 && p.g > 200 && p.b < 40; });
         const PixelBox white = shot.Box(IsWhite);
         EXPECT_EQ(!yellow.Empty(), test.yellow) << test.index;
         EXPECT_EQ(!white.Empty(), !test.yellow) << test.index;
     }
     for (Uint16 index : {Uint16(54), Uint16(99), Uint16(100), Uint16(65535)}) {
-        const Shot shot = Draw([index] { visuals->DrawLoadedTextOntoScreenBuffer(index, 320, 100); });
+        const Shot shot =
+            Draw([index] { visuals->DrawLoadedTextOntoScreenBuffer(index, 320, 100); });
         EXPECT_TRUE(shot.Box(NotBlack).Empty()) << index;
     }
 
     testing::internal::CaptureStdout();
     visuals->UnloadAllTextsFromMemory();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unloaded all texts from memory\n");
-    for (const Visuals::LoadedText& text : visuals->LoadedTexts) ASSERT_EQ(text.OGL_Texture, 0u);
+    for (const Visuals::LoadedText& text : visuals->LoadedTexts)
+        ASSERT_EQ(text.OGL_Texture, 0u);
     testing::internal::CaptureStdout();
     ASSERT_TRUE(visuals->LoadAllTextsIntoMemory());
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(visuals->TotalNumberOfLoadedTexts, 53);
-    for (int index = 0; index <= 53; index++) EXPECT_NE(visuals->LoadedTexts[index].OGL_Texture, 0u);
+    for (int index = 0; index <= 53; index++)
+        EXPECT_NE(visuals->LoadedTexts[index].OGL_Texture, 0u);
 }
 
 TEST_F(VisualsWindow, AMissingFontFailsTheFontLoad) {
@@ -432,6 +445,7 @@ TEST_F(VisualsWindow, AMissingFontFailsTheFontLoad) {
     EXPECT_FALSE(loaded);
     EXPECT_EQ(output.rfind("ERROR: Loading font: ", 0), 0u) << output;
     EXPECT_EQ(output.find("Loaded all TTF fonts"), std::string::npos) << output;
-    for (int index = 0; index < 4; index++) EXPECT_NE(visuals->FontDefault[index], nullptr) << index;
+    for (int index = 0; index < 4; index++)
+        EXPECT_NE(visuals->FontDefault[index], nullptr) << index;
     EXPECT_EQ(visuals->FontDefault[4], nullptr);
 }

@@ -39,8 +39,7 @@ const SpecialPicture kSpecialPictures[] = {
       }}},
     {"graphics/Quillnorth-Logo.png", PlainPicture(16, 16, kWhite)},
     // Black left column, white right column: magnified it shows the filter.
-    {"graphics/Keyboard-Controls.png",
-     {2, 2, [](int x, int) { return x == 0 ? kBlack : kWhite; }}},
+    {"graphics/Keyboard-Controls.png", {2, 2, [](int x, int) { return x == 0 ? kBlack : kWhite; }}},
     {"interface/Button.png", PlainPicture(256, 64, kPlateGrey)},
     {"interface/Button-Selector-Left.png", PlainPicture(32, 32, kRed)},
     {"interface/Button-Selector-Right.png", PlainPicture(32, 32, kGreen)},
@@ -94,7 +93,9 @@ PixelBox Shot::Box(const std::function<bool(Rgb)>& test, PixelBox search) const 
     return found;
 }
 
-bool NotBlack(Rgb pixel) { return Brightness(pixel) > 30; }
+bool NotBlack(Rgb pixel) {
+    return Brightness(pixel) > 30;
+}
 
 void VisualsWindowTest::SetUp() {
     saved_ = {visuals, interface, input, screens, audio};
