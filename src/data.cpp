@@ -78,8 +78,10 @@ public:
     }
     void ReadName(char (&field)[kHighScoreNameSize]) {
         if (!Next()) return;
+        // The name is cut to its first characters; the two last bytes of the
+        // field stay zero, so it is always terminated.
         std::memset(field, 0, kHighScoreNameMaxLength);
-        std::strncpy(field, line_, kHighScoreNameMaxLength);
+        std::memcpy(field, line_, strnlen(line_, kHighScoreNameMaxLength));
     }
 
 private:
