@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -180,8 +181,16 @@ void GameProcess::TapKey(const char* keysymName) {
 
 void GameProcess::TypeText(const std::string& letters) {
     for (char letter : letters) {
-        const char name[2] = {letter, '\0'};
+        const bool upperCase = std::isupper(static_cast<unsigned char>(letter)) != 0;
+        const char name[2] = {static_cast<char>(std::tolower(static_cast<unsigned char>(letter))),
+                              '\0'};
+        // Like a player, hold Shift down a moment before the letter.
+        if (upperCase) {
+            PressKey("Shift_L");
+            SleepMilliseconds(60);
+        }
         TapKey(name);
+        if (upperCase) ReleaseKey("Shift_L");
         // Typed characters are read one per frame and a frame lasts up to 27 ms.
         SleepMilliseconds(60);
     }

@@ -33,7 +33,7 @@ public:
     void TapKey(const char* keysymName);
     void PressKey(const char* keysymName);
     void ReleaseKey(const char* keysymName);
-    void TypeText(const std::string& letters);  // letters and digits
+    void TypeText(const std::string& letters);  // letters (upper case with Shift) and digits
     void ClickAt(int x, int y);
     void MovePointer(int x, int y);
     // Counts the pixels of the window rectangle whose colour is close to (r, g, b),

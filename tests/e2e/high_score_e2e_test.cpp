@@ -33,7 +33,7 @@ std::string OptionsWithEmptyTables() {
 void SkipLogos(GameProcess& process) {
     for (int click = 0; click < 6; click++) {
         SleepMilliseconds(400);
-        process.ClickAt(320, 240);
+        process.ClickAt(600, 20);  // clear of the title menu's buttons
     }
     SleepMilliseconds(800);
 }
@@ -42,7 +42,7 @@ void SkipLogos(GameProcess& process) {
 // the top of an otherwise dark picture; the playing screen never shows that much
 // pure yellow there.
 bool YellowHeadingShown(GameProcess& process) {
-    return process.CountPixelsNear(80, 0, 560, 40, 255, 255, 0, 40) > 400;
+    return process.CountPixelsNear(80, 0, 560, 40, 255, 255, 0, 10) > 1000;
 }
 
 }  // namespace

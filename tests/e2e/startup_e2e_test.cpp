@@ -22,7 +22,7 @@ int CountLines(const std::string& text) {
 void SkipLogos(GameProcess& process) {
     for (int click = 0; click < 6; click++) {
         SleepMilliseconds(400);
-        process.ClickAt(320, 240);
+        process.ClickAt(600, 20);  // clear of the title menu's buttons
     }
     SleepMilliseconds(800);
 }
