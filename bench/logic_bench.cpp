@@ -14,6 +14,7 @@
 #include "data.h"
 #include "game.h"
 #include "input.h"
+#include "headless_game.h"
 #include "logic.h"
 #include "screens.h"
 #include "visuals.h"
@@ -71,13 +72,7 @@ double MicrosecondsPerFrame(Logic& state, const Uint8 (&pellets)[kBoardSize][kBo
 }  // namespace
 
 int main() {
-    game = new Game;
-    visuals = new Visuals;
-    audio = new Audio;
-    data = new Data;
-    screens = new Screens;
-    input = new Input;
-    logic = new Logic;
+    HeadlessGame objects;
 
     const bool shipped = access("data/boards/Original.bmp", R_OK) == 0 &&
                          access("data/boards/Original_Return.bmp", R_OK) == 0;
@@ -106,12 +101,5 @@ int main() {
         logic->Level, shipped ? "data/boards/Original.bmp" : "a fixture board of pillars", active,
         kRuns, kFramesPerRun, results[0], results[kRuns / 2], results[kRuns - 1]);
 
-    delete logic;
-    delete input;
-    delete screens;
-    delete data;
-    delete audio;
-    delete visuals;
-    delete game;
     return 0;
 }

@@ -178,7 +178,14 @@ bool MousePressedOn(const Interfacea::GUI& gui) {
 }  // namespace
 
 Interfacea::Interfacea()
-    : ButtonsFont(nullptr), ButtonSelected(0), ArrowSetSelected(0), ArrowSelected(-1), GUIs{} {}
+    : ButtonsFont(nullptr), ButtonSelected(0), ArrowSetSelected(0), ArrowSelected(-1), GUIs{} {
+    // Until the pictures are loaded no widget is on the screen or pressed, so a
+    // screen reached without them (a failed start-up) never acts on a record.
+    for (GUI& gui : GUIs) {
+        gui.OnScreenIndex = -1;
+        gui.AnimationTimer = kTimerIdle;
+    }
+}
 
 Interfacea::~Interfacea() {
     if (ButtonsFont && TTF_WasInit()) TTF_CloseFont(ButtonsFont);

@@ -49,6 +49,10 @@ Window FindWindowByTitle(Display* display, Window parent) {
     return found;
 }
 
+// Windows come and go while the tree is searched; a window gone between two
+// requests is simply not the game's.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
 long long NowMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -65,6 +69,7 @@ GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::s
                          const std::string& workingDirectory)
     : pid_(-1), outputPipe_(-1), display_(XOpenDisplay(nullptr)), window_(0), exitCode_(-1),
       exited_(false) {
+    XSetErrorHandler(IgnoreXErrors);
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) std::abort();
     const std::string directory = workingDirectory.empty() ? SourceDirectory() : workingDirectory;

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "input.h"
 #include "logic.h"
 #include "settings.h"
+#include "headless_game.h"
 #include "test_paths.h"
 
 namespace {
@@ -292,14 +294,7 @@ TEST(AudioMixer, LoadedSoundVolumeTakesEffectAtOnce) {
     WriteTextFile(root + "/ChomprixHero-data-2.1", "64\n128\n");
 
     testing::internal::CaptureStdout();
-    game = new Game();
-    logic = new Logic();
-    input = new Input();
-    char program[] = "chomprix-hero";
-    char* argv[] = {program};
-    settings = new Settings(1, argv);
-    data = new Data();
-    audio = new Audio();
+    auto objects = std::make_unique<HeadlessGame>();
     const bool opened = audio->SetupAudio();
     data->LoadHighScoresAndOptions();
     testing::internal::GetCapturedStdout();
@@ -313,19 +308,8 @@ TEST(AudioMixer, LoadedSoundVolumeTakesEffectAtOnce) {
         EXPECT_EQ(Mix_VolumeChunk(effect, -1), 128);
 
     testing::internal::CaptureStdout();
-    delete audio;
-    delete data;
-    delete settings;
-    delete input;
-    delete logic;
-    delete game;
+    objects.reset();
     testing::internal::GetCapturedStdout();
-    audio = nullptr;
-    data = nullptr;
-    settings = nullptr;
-    input = nullptr;
-    logic = nullptr;
-    game = nullptr;
 }
 
 TEST(AudioMixer, GameAssetsAllLoad) {

@@ -17,6 +17,7 @@
 #include "input.h"
 #include "logic.h"
 #include "settings.h"
+#include "headless_game.h"
 #include "test_paths.h"
 
 namespace {
@@ -31,35 +32,14 @@ public:
     explicit OptionsObjects(const std::string& home)
         : home_("HOME", home.c_str()), appData_("APPDATA", nullptr) {
         testing::internal::CaptureStdout();
-        game = new Game();
-        logic = new Logic();
-        input = new Input();
-        char program[] = "chomprix-hero";
-        char* argv[] = {program};
-        settings = new Settings(1, argv);
-        data = new Data();
-        data->ClearHighScores();
-        audio = new Audio();
+        objects_ = std::make_unique<HeadlessGame>();
         testing::internal::GetCapturedStdout();
-    }
-    ~OptionsObjects() {
-        delete audio;
-        delete data;
-        delete settings;
-        delete input;
-        delete logic;
-        delete game;
-        audio = nullptr;
-        data = nullptr;
-        settings = nullptr;
-        input = nullptr;
-        logic = nullptr;
-        game = nullptr;
     }
 
 private:
     ScopedEnvironment home_;
     ScopedEnvironment appData_;
+    std::unique_ptr<HeadlessGame> objects_;  // released before the environment returns
 };
 
 std::vector<std::string> SplitLines(const std::string& text) {

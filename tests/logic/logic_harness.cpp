@@ -52,33 +52,6 @@ char ArtAt(const BoardArt& art, int x, int y) {
 
 }  // namespace
 
-LogicWorld::LogicWorld() {
-    game = new Game;
-    visuals = new Visuals;
-    audio = new Audio;
-    data = new Data;
-    screens = new Screens;
-    input = new Input;
-    logic = new Logic;
-}
-
-LogicWorld::~LogicWorld() {
-    delete logic;
-    delete input;
-    delete screens;
-    delete data;
-    delete audio;
-    delete visuals;
-    delete game;
-    logic = nullptr;
-    input = nullptr;
-    screens = nullptr;
-    data = nullptr;
-    audio = nullptr;
-    visuals = nullptr;
-    game = nullptr;
-}
-
 void FillBoard(Logic& state, int left, int top, const BoardArt& art) {
     state.NumberOfPelletsOnBoard = 0;
     for (int x = 0; x < kBoardSize; x++) {

@@ -5,18 +5,13 @@
 #include <vector>
 
 #include "SDL.h"
+#include "headless_game.h"
 
 class Logic;
 
 // The game objects the game play reaches through the program-wide pointers,
 // created headless for one test and removed afterwards.
-class LogicWorld {
-public:
-    LogicWorld();
-    ~LogicWorld();
-    LogicWorld(const LogicWorld&) = delete;
-    LogicWorld& operator=(const LogicWorld&) = delete;
-};
+using LogicWorld = HeadlessGame;
 
 // Board art, one string per row, read left to right:
 // '#' wall, '.' pellet, 'o' power pellet, anything else open floor.

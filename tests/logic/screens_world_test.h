@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "audio.h"
 #include "data.h"
 #include "game.h"
+#include "headless_game.h"
 #include "input.h"
 #include "interface.h"
 #include "logic.h"
@@ -29,20 +32,10 @@ struct FrameInput {
 class ScreensWorld : public testing::Test {
 protected:
     void SetUp() override {
-        game = new Game;
-        logic = new Logic;
-        visuals = new Visuals;
-        input = new Input;
-        screens = new Screens;
-        interface = new Interfacea;
-        data = new Data;
-        audio = new Audio;
-        data->ClearHighScores();
+        objects_ = std::make_unique<HeadlessGame>();
         // Without a window the GUI images are never loaded; give the records what loading
         // would give them, with a button plate of 256 by 64 pixels.
         for (Interfacea::GUI& gui : interface->GUIs) {
-            gui.OnScreenIndex = -1;
-            gui.AnimationTimer = -1;
             gui.Width = 256;
             gui.Height = 64;
             gui.OffsetX = 3;
@@ -51,24 +44,7 @@ protected:
         }
     }
 
-    void TearDown() override {
-        delete audio;
-        delete data;
-        delete interface;
-        delete screens;
-        delete input;
-        delete visuals;
-        delete logic;
-        delete game;
-        audio = nullptr;
-        data = nullptr;
-        interface = nullptr;
-        screens = nullptr;
-        input = nullptr;
-        visuals = nullptr;
-        logic = nullptr;
-        game = nullptr;
-    }
+    void TearDown() override { objects_.reset(); }
 
     // One main-loop pass: input, the current screen, the fade.
     void Pass(const FrameInput& frame = {}) {
@@ -155,6 +131,8 @@ private:
                 input->JoystickButtonTwo[3] = input->JoystickButtonTwo[entry];
         }
     }
+
+    std::unique_ptr<HeadlessGame> objects_;
 };
 
 inline FrameInput Key(char key) {
