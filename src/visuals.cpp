@@ -285,6 +285,11 @@ Visuals::~Visuals() {
 
 bool Visuals::SetupGameWindow(int width, int height) {
     setenv("SDL_VIDEO_CENTERED", "1", 1);
+    // The game stretches its 640 by 480 space over the window itself. Where the
+    // SDL 1.2 interface is provided on top of SDL 2, it would otherwise draw every
+    // frame into a hidden picture and copy that to the window, a full-screen copy
+    // per presented frame. A player's own setting is kept.
+    setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) != 0) {
         std::printf("ERROR: Unable to initialize SDL: %s\n", SDL_GetError());
         return false;

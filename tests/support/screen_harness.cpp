@@ -1,6 +1,7 @@
 #include "screen_harness.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -36,9 +37,14 @@ std::set<int> buttonsHeld;
 // pause after the round trip makes sure SDL finds them at its next poll.
 constexpr useconds_t kInputSettleMicroseconds = 3000;
 
+// A window that goes away while a test looks at it reads as black instead of
+// ending the test process.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
 Display* OpenTestDisplay() {
     if (!testDisplay) {
         testDisplay = XOpenDisplay(nullptr);
+        XSetErrorHandler(IgnoreXErrors);
         if (!testDisplay) {
             std::fprintf(stderr, "screen harness: cannot open X display %s\n",
                          std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(unset)");
@@ -211,37 +217,52 @@ void ReleaseEverything() {
     for (int button : buttons) SendButton(button, false);
 }
 
+namespace {
+
+// What the X server shows in a rectangle of the game window, RGB rows top to
+// bottom: the picture exactly as the player sees it, whatever the GL stack
+// keeps in its own buffers.
+std::vector<std::uint8_t> ReadWindowRectangle(int left, int top, int width, int height) {
+    std::vector<std::uint8_t> rgb(static_cast<size_t>(width) * height * 3, 0);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11) return rgb;
+    glFinish();
+    // The presented picture travels on the game's own connection; let it land first.
+    XSync(info.info.x11.display, False);
+    XImage* image = XGetImage(OpenTestDisplay(), info.info.x11.window, left, top,
+                              static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image) return rgb;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            std::uint8_t* out = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            out[0] = static_cast<std::uint8_t>((pixel >> 16) & 0xFF);
+            out[1] = static_cast<std::uint8_t>((pixel >> 8) & 0xFF);
+            out[2] = static_cast<std::uint8_t>(pixel & 0xFF);
+        }
+    }
+    XDestroyImage(image);
+    return rgb;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> ReadScreen(int* width, int* height) {
     int windowWidth = 0;
     int windowHeight = 0;
     WindowSize(&windowWidth, &windowHeight);
     if (width) *width = windowWidth;
     if (height) *height = windowHeight;
-    std::vector<std::uint8_t> bottomUp(static_cast<size_t>(windowWidth) * windowHeight * 3);
-    glFinish();
-    glReadBuffer(GL_FRONT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, windowWidth, windowHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    glReadBuffer(GL_BACK);
-    std::vector<std::uint8_t> topDown(bottomUp.size());
-    const size_t row = static_cast<size_t>(windowWidth) * 3;
-    for (int y = 0; y < windowHeight; y++)
-        std::memcpy(&topDown[y * row], &bottomUp[(windowHeight - 1 - y) * row], row);
-    return topDown;
+    return ReadWindowRectangle(0, 0, windowWidth, windowHeight);
 }
 
 Rgb PixelAt(int x, int y) {
     int width = 0;
     int height = 0;
     WindowSize(&width, &height);
-    const int windowX = x * width / 640;
-    const int windowY = y * height / 480;
-    std::uint8_t rgb[3] = {0, 0, 0};
-    glFinish();
-    glReadBuffer(GL_FRONT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(windowX, height - 1 - windowY, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-    glReadBuffer(GL_BACK);
+    const std::vector<std::uint8_t> rgb = ReadWindowRectangle(x * width / 640, y * height / 480, 1, 1);
     return Rgb{rgb[0], rgb[1], rgb[2]};
 }
 
