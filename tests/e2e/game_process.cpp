@@ -130,6 +130,7 @@ bool GameProcess::WaitForOutput(const std::string& text, int timeoutMilliseconds
 
 bool GameProcess::WaitForWindow(int timeoutMilliseconds) {
     const long long deadline = NowMilliseconds() + timeoutMilliseconds;
+    if (!display_) display_ = XOpenDisplay(nullptr);
     while (display_ && NowMilliseconds() < deadline && Running()) {
         window_ = FindWindowByTitle(display_, DefaultRootWindow(display_));
         if (window_) {
@@ -257,4 +258,11 @@ int GameProcess::CountPixelsNear(int left, int top, int right, int bottom, int r
     }
     XDestroyImage(image);
     return count;
+}
+
+std::string GameProcess::Describe() {
+    const bool running = Running();
+    return "process " + std::to_string(pid_) + (running ? " running" : " not running") +
+           ", exit code " + std::to_string(exitCode_) +
+           (display_ ? ", X display open" : ", no X display") + ", output:\n" + Output();
 }

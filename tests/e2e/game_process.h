@@ -28,6 +28,8 @@ public:
     // Waits for the process to end; returns its exit code, or -1 on timeout or a signal.
     int WaitForExit(int timeoutMilliseconds);
     bool Running();
+    // The state of the process and its output, for a failing test's message.
+    std::string Describe();
 
     // Input, in the 640 by 480 drawing space of the window.
     void TapKey(const char* keysymName);

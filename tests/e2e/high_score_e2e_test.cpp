@@ -52,7 +52,7 @@ TEST(EndToEnd, AGameOverLeadsToNameEntryAndTheNameSurvivesARestart) {
     WriteTextFile(home + kOptionsFile, OptionsWithEmptyTables());
     {
         GameProcess process({}, home);
-        ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Output();
+        ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
         SkipLogos(process);
         ASSERT_FALSE(YellowHeadingShown(process));
         process.TapKey("Return");  // "Start!" is highlighted on the title menu
@@ -84,7 +84,7 @@ TEST(EndToEnd, AGameOverLeadsToNameEntryAndTheNameSurvivesARestart) {
     EXPECT_EQ(afterGame[kTableOneFirstNameLine - 1 + 3], "Nobody");
 
     GameProcess again({}, home);
-    ASSERT_TRUE(again.WaitForWindow(kStartTimeout)) << again.Output();
+    ASSERT_TRUE(again.WaitForWindow(kStartTimeout)) << again.Describe();
     SkipLogos(again);
     again.TapKey("Escape");
     ASSERT_EQ(again.WaitForExit(kStartTimeout), 0) << again.Output();

@@ -61,7 +61,7 @@ TEST(EndToEnd, StartsSkipsTheLogosAndQuitsFromTheTitleWithEscape) {
 TEST(EndToEnd, ClosingTheWindowQuitsFromAnyScreen) {
     const std::string home = MakeTemporaryDirectory();
     GameProcess process({}, home);
-    ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Output();
+    ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
     SleepMilliseconds(300);
     process.CloseWindow();
     EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Output();
@@ -72,7 +72,7 @@ TEST(EndToEnd, ClosingTheWindowQuitsFromAnyScreen) {
 TEST(EndToEnd, BadWindowSizeArgumentsAreReportedAndTheGameStillRuns) {
     const std::string home = MakeTemporaryDirectory();
     GameProcess process({"--width", "abc", "--height"}, home);
-    ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Output();
+    ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
     process.CloseWindow();
     EXPECT_EQ(process.WaitForExit(kStartTimeout), 0);
     const std::string& output = process.Output();
