@@ -116,6 +116,9 @@ void RunMainLoopPass(bool waitForFrame) {
         audio->PlayMusic(audio->CurrentlySelectedMusicTrack, 0);
     screens->ApplyScreenFadeTransition();
     if (game->Debug != 0) game->DisplayDebuggingInfo();
+    // Hand the finished picture to the GL before the wait, so that it is drawn
+    // while the frame's time runs out instead of after it.
+    if (screens->ScreenIsDirty && visuals->HasGLContext()) glFlush();
     if (waitForFrame) game->ProcessFramerate();
     if (screens->ScreenIsDirty) {
         visuals->DisplayScreenBufferOntoDisplay();
