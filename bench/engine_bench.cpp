@@ -57,7 +57,8 @@ int main() {
     game->Debug = 0;
 
     // The partner logo shown and untimed is a static screen: nothing is drawn or presented.
-    while (screens->ScreenTransitionStatus != kFadeShown) RunMainLoopPass(true);
+    while (screens->ScreenTransitionStatus != kFadeShown)
+        RunMainLoopPass(true);
     screens->DisplayScreenTimer = -1;
     RunMainLoopPass(true);
     const double wallStart = WallSeconds();

@@ -28,9 +28,15 @@ struct DefaultEntry {
 };
 
 constexpr DefaultEntry kDefaultTable[] = {
-    {"Wendy Wildberry", 6, 10000}, {"Pellet Pete", 5, 9000}, {"Dot Muncher", 5, 8000},
-    {"You!", 5, 7000},         {"You!", 4, 6000},        {"You!", 4, 5000},
-    {"You!", 3, 4000},         {"You!", 3, 3000},        {"You!", 2, 2000},
+    {"Wendy Wildberry", 6, 10000},
+    {"Pellet Pete", 5, 9000},
+    {"Dot Muncher", 5, 8000},
+    {"You!", 5, 7000},
+    {"You!", 4, 6000},
+    {"You!", 4, 5000},
+    {"You!", 3, 4000},
+    {"You!", 3, 3000},
+    {"You!", 2, 2000},
     {"You!", 1, 1000},
 };
 static_assert(sizeof kDefaultTable / sizeof kDefaultTable[0] == kHighScoreRanks,

@@ -61,9 +61,13 @@ Runtime::Runtime(int argc, char** argv) : width(640), height(480) {
     }
 }
 
-Uint32 Runtime::getWidth() const { return width; }
+Uint32 Runtime::getWidth() const {
+    return width;
+}
 
-Uint32 Runtime::getHeight() const { return height; }
+Uint32 Runtime::getHeight() const {
+    return height;
+}
 
 bool Runtime::StringToInt(const char* text, Uint32& value) const {
     std::istringstream stream(text);
@@ -105,7 +109,9 @@ void StartUpGame(int argc, char** argv) {
     std::printf("Main loop...\n");
 }
 
-bool MainLoopShouldRun() { return !game->ExitGame && !game->CoreFailure; }
+bool MainLoopShouldRun() {
+    return !game->ExitGame && !game->CoreFailure;
+}
 
 void RunMainLoopPass(bool waitForFrame) {
     if (input->KeyOnKeyboardPressedByUser != kQuitRequest) input->GetAllUserInput();

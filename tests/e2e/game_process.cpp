@@ -51,7 +51,9 @@ Window FindWindowByTitle(Display* display, Window parent) {
 
 // Windows come and go while the tree is searched; a window gone between two
 // requests is simply not the game's.
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 long long NowMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -67,7 +69,11 @@ void SleepMilliseconds(int milliseconds) {
 
 GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::string& home,
                          const std::string& workingDirectory)
-    : pid_(-1), outputPipe_(-1), display_(XOpenDisplay(nullptr)), window_(0), exitCode_(-1),
+    : pid_(-1),
+      outputPipe_(-1),
+      display_(XOpenDisplay(nullptr)),
+      window_(0),
+      exitCode_(-1),
       exited_(false) {
     XSetErrorHandler(IgnoreXErrors);
     int pipeEnds[2];
@@ -85,7 +91,8 @@ GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::s
         std::vector<std::string> copies = arguments;
         copies.insert(copies.begin(), CHOMPRIX_BINARY);
         std::vector<char*> argv;
-        for (std::string& argument : copies) argv.push_back(argument.data());
+        for (std::string& argument : copies)
+            argv.push_back(argument.data());
         argv.push_back(nullptr);
         execv(CHOMPRIX_BINARY, argv.data());
         _exit(127);
@@ -173,9 +180,13 @@ void GameProcess::SendKey(const char* keysymName, bool press) {
     XSync(display_, False);
 }
 
-void GameProcess::PressKey(const char* keysymName) { SendKey(keysymName, true); }
+void GameProcess::PressKey(const char* keysymName) {
+    SendKey(keysymName, true);
+}
 
-void GameProcess::ReleaseKey(const char* keysymName) { SendKey(keysymName, false); }
+void GameProcess::ReleaseKey(const char* keysymName) {
+    SendKey(keysymName, false);
+}
 
 void GameProcess::TapKey(const char* keysymName) {
     SendKey(keysymName, true);

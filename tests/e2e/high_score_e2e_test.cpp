@@ -18,7 +18,8 @@ constexpr int kTableOneFirstNameLine = 49;
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -26,7 +27,8 @@ std::vector<std::string> Lines(const std::string& text) {
 // game earns the first place and asks for a name.
 std::string OptionsWithEmptyTables() {
     std::string text = "32\n32\n1\n1\n2\n2\n1\n1\n9\n10\n2\n2\n1\n1\n9\n10\n^\n^\n";
-    for (int entry = 0; entry < 40; entry++) text += "Nobody\n1\n0\n";
+    for (int entry = 0; entry < 40; entry++)
+        text += "Nobody\n1\n0\n";
     return text;
 }
 

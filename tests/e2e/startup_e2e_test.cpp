@@ -76,7 +76,8 @@ TEST(EndToEnd, BadWindowSizeArgumentsAreReportedAndTheGameStillRuns) {
     process.CloseWindow();
     EXPECT_EQ(process.WaitForExit(kStartTimeout), 0);
     const std::string& output = process.Output();
-    EXPECT_NE(output.find(" error: failed to read --width argument\n"), std::string::npos) << output;
+    EXPECT_NE(output.find(" error: failed to read --width argument\n"), std::string::npos)
+        << output;
     EXPECT_NE(output.find(" error: missing --height argument\n"), std::string::npos) << output;
     EXPECT_NE(output.find("SDL+OpenGL resizable window created\n"), std::string::npos) << output;
 }

@@ -14,10 +14,10 @@
 #include "audio.h"
 #include "data.h"
 #include "game.h"
+#include "headless_game.h"
 #include "input.h"
 #include "logic.h"
 #include "settings.h"
-#include "headless_game.h"
 #include "test_paths.h"
 
 namespace {

@@ -19,7 +19,8 @@ Runtime ReadCommandLine(const std::vector<std::string>& arguments) {
     std::vector<std::string> copies = arguments;
     copies.insert(copies.begin(), "chomprix-hero");
     std::vector<char*> argv;
-    for (std::string& argument : copies) argv.push_back(argument.data());
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
     return Runtime(static_cast<int>(argv.size()), argv.data());
 }
 
@@ -30,16 +31,30 @@ TEST(RuntimeCommandLine, ReadsWindowSizeAsTheCommandLineSays) {
         {"no arguments", {}, 640, 480, ""},
         {"both sizes", {"--width", "800", "--height", "600"}, 800, 600, ""},
         {"trailing text ignored", {"--width", "1024x"}, 1024, 480, ""},
-        {"unreadable width", {"--width", "abc"}, 640, 480, " error: failed to read --width argument"},
+        {"unreadable width",
+         {"--width", "abc"},
+         640,
+         480,
+         " error: failed to read --width argument"},
         {"missing width", {"--width"}, 640, 480, " error: missing --width argument"},
         {"missing height", {"--height"}, 640, 480, " error: missing --height argument"},
         {"later option wins", {"--width", "800", "--width", "900"}, 900, 480, ""},
-        {"height eats --width", {"--height", "--width", "800"}, 640, 480,
+        {"height eats --width",
+         {"--height", "--width", "800"},
+         640,
+         480,
          " error: failed to read --height argument"},
         {"prefix is not an option", {"--widthx", "800"}, 640, 480, ""},
         {"unknown arguments ignored", {"--fast", "7", "--verbose"}, 640, 480, ""},
-        {"negative width refused", {"--width", "-5"}, 640, 480, " error: failed to read --width argument"},
-        {"too large for 32 bits", {"--width", "4294967296"}, 640, 480,
+        {"negative width refused",
+         {"--width", "-5"},
+         640,
+         480,
+         " error: failed to read --width argument"},
+        {"too large for 32 bits",
+         {"--width", "4294967296"},
+         640,
+         480,
          " error: failed to read --width argument"},
     };
     for (const CommandLineCase& test : cases) {

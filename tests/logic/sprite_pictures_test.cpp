@@ -71,7 +71,8 @@ Picture LoadPicture(const std::string& name) {
 
 int SolidCount(const Picture& picture) {
     int count = 0;
-    for (const Rgba& p : picture.pixels) count += p.a > 128;
+    for (const Rgba& p : picture.pixels)
+        count += p.a > 128;
     return count;
 }
 
@@ -87,17 +88,17 @@ struct SizeCase {
     int width, height;
 };
 constexpr SizeCase kSizes[] = {
-    {"Screen-Fade.png", 64, 64},     {"TV_Static.png", 1024, 512},  {"TV.png", 1024, 512},
-    {"Player_UP1.png", 64, 64},      {"Player_RIGHT3.png", 64, 64}, {"Player_DOWN5.png", 64, 64},
-    {"Player_LEFT4.png", 64, 64},    {"Player_Die.png", 64, 64},    {"Ghost_Red1.png", 64, 64},
-    {"Ghost_Black2.png", 64, 64},    {"Ghost_Scared2.png", 64, 64}, {"Ghost_Eyes_UP.png", 64, 64},
-    {"Map_Pellet.png", 4, 4},        {"MapBG.png", 128, 128},       {"Map_Chomprix.png", 8, 8},
-    {"Pellet.png", 64, 64},          {"Power_Pellet.png", 64, 64},  {"BoundaryLEGO.png", 64, 64},
+    {"Screen-Fade.png", 64, 64},  {"TV_Static.png", 1024, 512},  {"TV.png", 1024, 512},
+    {"Player_UP1.png", 64, 64},   {"Player_RIGHT3.png", 64, 64}, {"Player_DOWN5.png", 64, 64},
+    {"Player_LEFT4.png", 64, 64}, {"Player_Die.png", 64, 64},    {"Ghost_Red1.png", 64, 64},
+    {"Ghost_Black2.png", 64, 64}, {"Ghost_Scared2.png", 64, 64}, {"Ghost_Eyes_UP.png", 64, 64},
+    {"Map_Pellet.png", 4, 4},     {"MapBG.png", 128, 128},       {"Map_Chomprix.png", 8, 8},
+    {"Pellet.png", 64, 64},       {"Power_Pellet.png", 64, 64},  {"BoundaryLEGO.png", 64, 64},
 };
 
 constexpr const char* kGhostBodies[] = {
-    "Ghost_Red",  "Ghost_Orange", "Ghost_Cyan",   "Ghost_Yellow", "Ghost_Green",
-    "Ghost_Blue", "Ghost_Purple", "Ghost_Black",  "Ghost_Scared",
+    "Ghost_Red",  "Ghost_Orange", "Ghost_Cyan",  "Ghost_Yellow", "Ghost_Green",
+    "Ghost_Blue", "Ghost_Purple", "Ghost_Black", "Ghost_Scared",
 };
 static_assert(sizeof kGhostBodies / sizeof kGhostBodies[0] == 9, "eight ghosts and the scared one");
 
@@ -115,9 +116,9 @@ constexpr float kTvCentreY = 290.0f;
 constexpr float kTvScale = 1.6f;
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
-constexpr int kBezelAtLeast = 6;   // screen units along every edge that must be covered
-constexpr int kClearBeyond = 18;   // screen units from an edge where the play area starts
-constexpr int kCornerReach = 40;   // the rounded corners may reach this far along both edges
+constexpr int kBezelAtLeast = 6;  // screen units along every edge that must be covered
+constexpr int kClearBeyond = 18;  // screen units from an edge where the play area starts
+constexpr int kCornerReach = 40;  // the rounded corners may reach this far along both edges
 
 }  // namespace
 
@@ -145,10 +146,10 @@ TEST(SpritePictures, TelevisionFrameCoversOnlyTheWindowEdges) {
     char first[160] = "";
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kScreenWidth; ++x) {
-            const int u = static_cast<int>(
-                std::floor(tv.width / 2 + (x + 0.5f - kTvCentreX) / kTvScale));
-            const int v = static_cast<int>(
-                std::floor(tv.height / 2 + (y + 0.5f - kTvCentreY) / kTvScale));
+            const int u =
+                static_cast<int>(std::floor(tv.width / 2 + (x + 0.5f - kTvCentreX) / kTvScale));
+            const int v =
+                static_cast<int>(std::floor(tv.height / 2 + (y + 0.5f - kTvCentreY) / kTvScale));
             const bool inside = u >= 0 && v >= 0 && u < tv.width && v < tv.height;
             const int alpha = inside ? tv.At(u, v).a : 0;
             const int edgeX = std::min(x, kScreenWidth - 1 - x);
@@ -261,11 +262,11 @@ TEST(SpritePictures, HeroFramesChompTowardsTheirDirection) {
         EXPECT_GT(solid[1], solid[4]) << facing.name;
         EXPECT_GT(solid[4], solid[5]) << facing.name;
         const Picture& open = frames[1];
-        EXPECT_FALSE(open.Solid(kCentre + facing.forwardX * kProbe,
-                                kCentre + facing.forwardY * kProbe))
+        EXPECT_FALSE(
+            open.Solid(kCentre + facing.forwardX * kProbe, kCentre + facing.forwardY * kProbe))
             << facing.name << ": the mouth is not in front";
-        EXPECT_TRUE(open.Solid(kCentre - facing.forwardX * kProbe,
-                               kCentre - facing.forwardY * kProbe))
+        EXPECT_TRUE(
+            open.Solid(kCentre - facing.forwardX * kProbe, kCentre - facing.forwardY * kProbe))
             << facing.name << ": the back of the head is missing";
     }
 }

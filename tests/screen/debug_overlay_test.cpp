@@ -10,7 +10,9 @@ namespace {
 constexpr int kPlateLeft = 6;
 constexpr int kPlateTops[] = {429, 445, 461};
 
-bool IsWhite(Rgb pixel) { return IsNear(pixel, Rgb{255, 255, 255}, 8); }
+bool IsWhite(Rgb pixel) {
+    return IsNear(pixel, Rgb{255, 255, 255}, 8);
+}
 
 int WhitePixelsOfPlates() {
     int width = 0;
@@ -35,8 +37,8 @@ protected:
         // The maker logo's black picture, shown and untimed: a static screen.
         screens->ScreenToDisplay = kScreenMakerLogo;
         screens->DisplayScreenTimer = 450;
-        ASSERT_TRUE(RunFramesUntil(
-            [] { return screens->ScreenTransitionStatus == kFadeShown; }, 40));
+        ASSERT_TRUE(
+            RunFramesUntil([] { return screens->ScreenTransitionStatus == kFadeShown; }, 40));
         screens->DisplayScreenTimer = -1;
         RunFrames(2);
     }

@@ -39,7 +39,9 @@ constexpr useconds_t kInputSettleMicroseconds = 3000;
 
 // A window that goes away while a test looks at it reads as black instead of
 // ending the test process.
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 Display* OpenTestDisplay() {
     if (!testDisplay) {
@@ -73,8 +75,8 @@ std::pair<int, int> WindowOrigin() {
     int rootY = 0;
     Window child = 0;
     if (gameWindow)
-        XTranslateCoordinates(display, gameWindow, DefaultRootWindow(display), 0, 0, &rootX,
-                              &rootY, &child);
+        XTranslateCoordinates(display, gameWindow, DefaultRootWindow(display), 0, 0, &rootX, &rootY,
+                              &child);
     return {rootX, rootY};
 }
 
@@ -110,16 +112,16 @@ void SendButton(int button, bool press) {
 }
 
 void PutUint32(std::string& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(value >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>(value >> shift));
 }
 
 void PutPngChunk(std::string& out, const char* type, const std::string& payload) {
     PutUint32(out, static_cast<std::uint32_t>(payload.size()));
     std::string typed = std::string(type, 4) + payload;
     out += typed;
-    PutUint32(out, static_cast<std::uint32_t>(
-                       crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
-                             static_cast<uInt>(typed.size()))));
+    PutUint32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                                    static_cast<uInt>(typed.size()))));
 }
 
 // The GL stack unloads its driver when the window goes; the leak checker of the
@@ -131,7 +133,8 @@ void KeepGraphicsDriverLoaded() {
     done = true;
     const char* libraries[] = {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
                                "libLLVM-15.so.1"};
-    for (const char* library : libraries) dlopen(library, RTLD_NOW | RTLD_NODELETE);
+    for (const char* library : libraries)
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
 }
 
 }  // namespace
@@ -141,7 +144,8 @@ void StartGame(const std::vector<std::string>& arguments) {
     gameHome = MakeTemporaryDirectory();
     setenv("HOME", gameHome.c_str(), 1);
     unsetenv("APPDATA");
-    setenv("SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy", 1);
+    setenv("SDL_AUDIODRIVER",
+           std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy", 1);
     unsetenv("SDL_VIDEODRIVER");
 
     char current[4096];
@@ -151,7 +155,8 @@ void StartGame(const std::vector<std::string>& arguments) {
     std::vector<std::string> copies = arguments;
     copies.insert(copies.begin(), "chomprix-hero");
     std::vector<char*> argv;
-    for (std::string& argument : copies) argv.push_back(argument.data());
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
     argv.push_back(nullptr);
     StartUpGame(static_cast<int>(copies.size()), argv.data());
 
@@ -169,16 +174,22 @@ void StopGame() {
         std::abort();
 }
 
-std::string GameHomeDirectory() { return gameHome; }
+std::string GameHomeDirectory() {
+    return gameHome;
+}
 
 void RunFrames(int count) {
     for (int frame = 0; frame < count && game && MainLoopShouldRun(); frame++)
         RunMainLoopPass(false);
 }
 
-void PressKey(const char* keysymName) { SendKey(keysymName, true); }
+void PressKey(const char* keysymName) {
+    SendKey(keysymName, true);
+}
 
-void ReleaseKey(const char* keysymName) { SendKey(keysymName, false); }
+void ReleaseKey(const char* keysymName) {
+    SendKey(keysymName, false);
+}
 
 void TapKey(const char* keysymName) {
     SendKey(keysymName, true);
@@ -197,9 +208,13 @@ void MovePointer(int x, int y) {
     FlushInput();
 }
 
-void PressMouseButton(int button) { SendButton(button, true); }
+void PressMouseButton(int button) {
+    SendButton(button, true);
+}
 
-void ReleaseMouseButton(int button) { SendButton(button, false); }
+void ReleaseMouseButton(int button) {
+    SendButton(button, false);
+}
 
 void ClickAt(int x, int y) {
     MovePointer(x, y);
@@ -212,9 +227,11 @@ void ClickAt(int x, int y) {
 
 void ReleaseEverything() {
     const std::set<std::string> keys = keysHeld;
-    for (const std::string& key : keys) SendKey(key.c_str(), false);
+    for (const std::string& key : keys)
+        SendKey(key.c_str(), false);
     const std::set<int> buttons = buttonsHeld;
-    for (int button : buttons) SendButton(button, false);
+    for (int button : buttons)
+        SendButton(button, false);
 }
 
 namespace {
@@ -230,9 +247,9 @@ std::vector<std::uint8_t> ReadWindowRectangle(int left, int top, int width, int 
     glFinish();
     // The presented picture travels on the game's own connection; let it land first.
     XSync(info.info.x11.display, False);
-    XImage* image = XGetImage(OpenTestDisplay(), info.info.x11.window, left, top,
-                              static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(OpenTestDisplay(), info.info.x11.window, left, top, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) return rgb;
     for (int y = 0; y < height; y++) {
         for (int x = 0; x < width; x++) {
@@ -262,7 +279,8 @@ Rgb PixelAt(int x, int y) {
     int width = 0;
     int height = 0;
     WindowSize(&width, &height);
-    const std::vector<std::uint8_t> rgb = ReadWindowRectangle(x * width / 640, y * height / 480, 1, 1);
+    const std::vector<std::uint8_t> rgb =
+        ReadWindowRectangle(x * width / 640, y * height / 480, 1, 1);
     return Rgb{rgb[0], rgb[1], rgb[2]};
 }
 
@@ -313,4 +331,6 @@ bool IsNear(Rgb pixel, Rgb expected, int tolerance) {
            std::abs(pixel.b - expected.b) <= tolerance;
 }
 
-int Brightness(Rgb pixel) { return pixel.r + pixel.g + pixel.b; }
+int Brightness(Rgb pixel) {
+    return pixel.r + pixel.g + pixel.b;
+}

@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <vector>
 
-std::string SourceDirectory() { return CHOMPRIX_SOURCE_DIR; }
+std::string SourceDirectory() {
+    return CHOMPRIX_SOURCE_DIR;
+}
 
 std::string MakeTemporaryDirectory() {
     const char* base = std::getenv("TMPDIR");
