@@ -87,6 +87,13 @@ GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::s
         setenv("HOME", home.c_str(), 1);
         unsetenv("APPDATA");
         if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // In the sanitizer build the game unloads the GL driver at exit, after which
+        // the driver's own lifetime allocations can no longer be named or told from
+        // ours. The leak check runs in the screen tests, which keep the driver loaded.
+        const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+        const std::string noLeakCheck =
+            std::string(sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0";
+        setenv("ASAN_OPTIONS", noLeakCheck.c_str(), 1);
         if (chdir(directory.c_str()) != 0) _exit(126);
         std::vector<std::string> copies = arguments;
         copies.insert(copies.begin(), CHOMPRIX_BINARY);
