@@ -13,62 +13,9 @@
 #include "SDL.h"
 #include "SDL_image.h"
 #include "SDL_ttf.h"
+#include "test_pictures.h"
 
 namespace {
-
-struct Rgba {
-    Uint8 r, g, b, a;
-};
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgba> pixels;
-
-    bool Loaded() const { return width > 0; }
-    const Rgba& At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
-    bool Solid(int x, int y) const { return At(x, y).a > 128; }
-};
-
-Uint32 RawPixel(const SDL_Surface* surface, int x, int y) {
-    const int bpp = surface->format->BytesPerPixel;
-    const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * bpp;
-    switch (bpp) {
-        case 1:
-            return *p;
-        case 2:
-            return *reinterpret_cast<const Uint16*>(p);
-        case 3:
-            return SDL_BYTEORDER == SDL_BIG_ENDIAN ? (p[0] << 16 | p[1] << 8 | p[2])
-                                                   : (p[0] | p[1] << 8 | p[2] << 16);
-        default:
-            return *reinterpret_cast<const Uint32*>(p);
-    }
-}
-
-// Decodes to plain RGBA the way the game's loader sees the file: colour-keyed pixels are
-// transparent, images without alpha opaque.
-Picture Load(const std::string& path) {
-    Picture picture;
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (surface == nullptr) return picture;
-    SDL_LockSurface(surface);
-    picture.width = surface->w;
-    picture.height = surface->h;
-    picture.pixels.resize(static_cast<size_t>(surface->w * surface->h));
-    const bool keyed = (surface->flags & SDL_SRCCOLORKEY) != 0;
-    for (int y = 0; y < surface->h; ++y) {
-        for (int x = 0; x < surface->w; ++x) {
-            const Uint32 raw = RawPixel(surface, x, y);
-            Rgba& out = picture.pixels[static_cast<size_t>(y * surface->w + x)];
-            SDL_GetRGBA(raw, surface->format, &out.r, &out.g, &out.b, &out.a);
-            if (keyed && raw == surface->format->colorkey) out = {0, 0, 0, 0};
-        }
-    }
-    SDL_UnlockSurface(surface);
-    SDL_FreeSurface(surface);
-    return picture;
-}
 
 bool IsPowerOfTwo(int n) {
     return n > 0 && (n & (n - 1)) == 0;
@@ -235,7 +182,7 @@ int SolidSpan(const Picture& picture, int column) {
 
 TEST(PictureFiles, EveryPictureLoadsWithPowerOfTwoSizes) {
     for (const PictureCase& c : kPictures) {
-        const Picture picture = Load(c.file);
+        const Picture picture = LoadPicture(c.file);
         ASSERT_TRUE(picture.Loaded()) << c.file << ": " << IMG_GetError();
         EXPECT_TRUE(IsPowerOfTwo(picture.width)) << c.file << " is " << picture.width << " wide";
         EXPECT_TRUE(IsPowerOfTwo(picture.height)) << c.file << " is " << picture.height << " tall";
@@ -273,7 +220,7 @@ TEST(PictureFiles, BackdropsCoverTheWholeScreenWithoutHoles) {
                                      "data/graphics/Warehouse_Sunrise.png"};
     const Placement centred = {320, 240, 1, 1};
     for (const char* file : backdrops) {
-        const Picture picture = Load(file);
+        const Picture picture = LoadPicture(file);
         ASSERT_TRUE(picture.Loaded()) << file;
         int holes = 0;
         for (int y = 0; y < 480; ++y) {
@@ -333,7 +280,7 @@ TEST(PictureFiles, PicturesLeaveTheScreensTextsClear) {
          {0, 330, 640, 480}},
     };
     for (const ClearCase& c : cases) {
-        const Picture picture = Load(c.file);
+        const Picture picture = LoadPicture(c.file);
         ASSERT_TRUE(picture.Loaded()) << c.file;
         EXPECT_EQ(SolidPixelsInside(picture, c.at, c.keepClear), 0) << c.name;
         EXPECT_GT(SolidPixelsInside(picture, c.at, {0, 0, 640, 480}), 0) << c.name << ": empty";
@@ -356,7 +303,7 @@ TEST(PictureFiles, CharactersAndLogosStandOnTransparentBackgrounds) {
         "data/interface/Button.png",
     };
     for (const char* file : files) {
-        const Picture picture = Load(file);
+        const Picture picture = LoadPicture(file);
         ASSERT_TRUE(picture.Loaded()) << file;
         const int right = picture.width - 1;
         const int bottom = picture.height - 1;
@@ -376,7 +323,7 @@ TEST(PictureFiles, ButtonPlateIsLightInsideItsClickableAreaAndFitsItsRow) {
     constexpr int kInsetY = 12;
     constexpr int kCornerRound = 20;  // keep clear of the plate's rounded ends
     constexpr double kLightestDarkPlate = 150.0;
-    const Picture plate = Load("data/interface/Button.png");
+    const Picture plate = LoadPicture("data/interface/Button.png");
     ASSERT_TRUE(plate.Loaded());
     int overlapping = 0;
     for (int y = 0; y < plate.height; ++y) {
@@ -410,7 +357,7 @@ TEST(PictureFiles, SelectorsPointTheWayTheyAreUsed) {
     const SelectorCase cases[] = {{"data/interface/Button-Selector-Left.png", true},
                                   {"data/interface/Button-Selector-Right.png", false}};
     for (const SelectorCase& c : cases) {
-        const Picture arrow = Load(c.file);
+        const Picture arrow = LoadPicture(c.file);
         ASSERT_TRUE(arrow.Loaded()) << c.file;
         int left = arrow.width;
         int right = -1;
@@ -429,7 +376,7 @@ TEST(PictureFiles, SelectorsPointTheWayTheyAreUsed) {
 // The option highlight is tinted to 0.75 grey at half opacity behind a 27-point text row.
 TEST(PictureFiles, SelectorLineIsALightBandAsTallAsAnOptionRow) {
     constexpr int kTextRowHeight = 32;
-    const Picture bar = Load("data/interface/Selector-Line.png");
+    const Picture bar = LoadPicture("data/interface/Selector-Line.png");
     ASSERT_TRUE(bar.Loaded());
     const int middle = bar.width / 2;
     EXPECT_GE(SolidSpan(bar, middle), kTextRowHeight);
@@ -445,7 +392,7 @@ TEST(PictureFiles, SceneGhostsAreLightEnoughForTheirRedTint) {
     const char* const files[] = {"data/graphics/Ghost_Character.png",
                                  "data/graphics/Ghost_Character2.png"};
     for (const char* file : files) {
-        const Picture ghost = Load(file);
+        const Picture ghost = LoadPicture(file);
         ASSERT_TRUE(ghost.Loaded()) << file;
         double red = 0.0;
         int solid = 0;

@@ -13,60 +13,12 @@
 
 #include "SDL.h"
 #include "SDL_image.h"
+#include "test_pictures.h"
 
 namespace {
 
-struct Rgba {
-    Uint8 r, g, b, a;
-};
-
-// A picture decoded into plain RGBA; images without alpha read as opaque, like the game's loader.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgba> pixels;
-
-    bool Loaded() const { return width > 0; }
-    const Rgba& At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
-    bool Solid(int x, int y) const { return At(x, y).a > 128; }
-};
-
-Uint32 RawPixel(const SDL_Surface* surface, int x, int y) {
-    const int bpp = surface->format->BytesPerPixel;
-    const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * bpp;
-    switch (bpp) {
-        case 1:
-            return *p;
-        case 2:
-            return *reinterpret_cast<const Uint16*>(p);
-        case 3:
-            return SDL_BYTEORDER == SDL_BIG_ENDIAN ? (p[0] << 16 | p[1] << 8 | p[2])
-                                                   : (p[0] | p[1] << 8 | p[2] << 16);
-        default:
-            return *reinterpret_cast<const Uint32*>(p);
-    }
-}
-
-Picture Decode(SDL_Surface* surface) {
-    Picture picture;
-    if (surface == nullptr) return picture;
-    SDL_LockSurface(surface);
-    picture.width = surface->w;
-    picture.height = surface->h;
-    picture.pixels.resize(static_cast<size_t>(surface->w * surface->h));
-    for (int y = 0; y < surface->h; ++y) {
-        for (int x = 0; x < surface->w; ++x) {
-            Rgba& out = picture.pixels[static_cast<size_t>(y * surface->w + x)];
-            SDL_GetRGBA(RawPixel(surface, x, y), surface->format, &out.r, &out.g, &out.b, &out.a);
-        }
-    }
-    SDL_UnlockSurface(surface);
-    SDL_FreeSurface(surface);
-    return picture;
-}
-
-Picture LoadPicture(const std::string& name) {
-    return Decode(IMG_Load(("data/graphics/" + name).c_str()));
+Picture LoadGraphic(const std::string& name) {
+    return LoadPicture("data/graphics/" + name);
 }
 
 int SolidCount(const Picture& picture) {
@@ -124,7 +76,7 @@ constexpr int kCornerReach = 40;  // the rounded corners may reach this far alon
 
 TEST(SpritePictures, EveryPictureHasTheSizeTheScreensDrawItAt) {
     for (const SizeCase& c : kSizes) {
-        const Picture picture = LoadPicture(c.file);
+        const Picture picture = LoadGraphic(c.file);
         ASSERT_TRUE(picture.Loaded()) << c.file << ": " << IMG_GetError();
         EXPECT_EQ(picture.width, c.width) << c.file;
         EXPECT_EQ(picture.height, c.height) << c.file;
@@ -139,7 +91,7 @@ TEST(SpritePictures, EveryPictureHasTheSizeTheScreensDrawItAt) {
 // Every screen pixel is looked up in the frame picture through the sprite's transform: the
 // window's edges must be covered by the bezel, the score line, board and mini-map left clear.
 TEST(SpritePictures, TelevisionFrameCoversOnlyTheWindowEdges) {
-    const Picture tv = LoadPicture("TV.png");
+    const Picture tv = LoadGraphic("TV.png");
     ASSERT_TRUE(tv.Loaded());
     int uncoveredEdge = 0;
     int coveredPlay = 0;
@@ -173,7 +125,7 @@ TEST(SpritePictures, TelevisionFrameCoversOnlyTheWindowEdges) {
 // The wall is multiplied by the level's tint, down to (1, 0.2, 0.2): a dark or coloured block
 // would turn the later boards' walls muddy instead of red.
 TEST(SpritePictures, WallBlockIsOpaqueLightAndNeutral) {
-    const Picture wall = LoadPicture("BoundaryLEGO.png");
+    const Picture wall = LoadGraphic("BoundaryLEGO.png");
     ASSERT_TRUE(wall.Loaded());
     for (int y = 0; y < wall.height; ++y) {
         for (int x = 0; x < wall.width; ++x) {
@@ -189,7 +141,7 @@ TEST(SpritePictures, WallBlockIsOpaqueLightAndNeutral) {
 
 // The backdrop is the corridor floor: the black ghost and the pellets must read on it.
 TEST(SpritePictures, FloorBackdropIsDarkAndOpaque) {
-    const Picture floor = LoadPicture("TV_Static.png");
+    const Picture floor = LoadGraphic("TV_Static.png");
     ASSERT_TRUE(floor.Loaded());
     constexpr int kBrightestSpeck = 80;
     constexpr double kDarkestMean = 32.0;
@@ -209,13 +161,13 @@ TEST(SpritePictures, EveryGhostHasItsOwnSilhouetteAndASkirtWiggle) {
     constexpr size_t kBodies = sizeof kGhostBodies / sizeof kGhostBodies[0];
     for (size_t i = 0; i < kBodies; ++i) {
         const char* const a = kGhostBodies[i];
-        const Picture a1 = LoadPicture(std::string(a) + "1.png");
-        const Picture a2 = LoadPicture(std::string(a) + "2.png");
+        const Picture a1 = LoadGraphic(std::string(a) + "1.png");
+        const Picture a2 = LoadGraphic(std::string(a) + "2.png");
         ASSERT_TRUE(a1.Loaded() && a2.Loaded()) << a;
         EXPECT_GE(ShapeDifference(a1, a2), kMinWiggle) << a << ": frames 1 and 2 look alike";
         for (size_t j = i + 1; j < kBodies; ++j) {
             const char* const b = kGhostBodies[j];
-            const Picture b1 = LoadPicture(std::string(b) + "1.png");
+            const Picture b1 = LoadGraphic(std::string(b) + "1.png");
             EXPECT_GE(ShapeDifference(a1, b1), kMinShapeDifference)
                 << a << " and " << b << " share a silhouette";
         }
@@ -225,12 +177,12 @@ TEST(SpritePictures, EveryGhostHasItsOwnSilhouetteAndASkirtWiggle) {
 // The eyes are drawn over every body, scared ones included: none may stick out of a body.
 TEST(SpritePictures, GhostEyesStayInsideEveryBody) {
     for (const char* look : kLooks) {
-        const Picture eyes = LoadPicture(std::string("Ghost_Eyes_") + look + ".png");
+        const Picture eyes = LoadGraphic(std::string("Ghost_Eyes_") + look + ".png");
         ASSERT_TRUE(eyes.Loaded()) << look;
         ASSERT_GT(SolidCount(eyes), 100) << look << ": the eyes must read on their own";
         for (const char* body : kGhostBodies) {
             for (const char* frame : {"1.png", "2.png"}) {
-                const Picture ghost = LoadPicture(std::string(body) + frame);
+                const Picture ghost = LoadGraphic(std::string(body) + frame);
                 ASSERT_TRUE(ghost.Loaded());
                 int outside = 0;
                 for (int y = 0; y < eyes.height; ++y)
@@ -253,7 +205,7 @@ TEST(SpritePictures, HeroFramesChompTowardsTheirDirection) {
         for (int frame = 1; frame <= 5; ++frame) {
             char name[40];
             snprintf(name, sizeof name, "Player_%s%d.png", facing.name, frame);
-            frames[frame] = LoadPicture(name);
+            frames[frame] = LoadGraphic(name);
             ASSERT_TRUE(frames[frame].Loaded()) << name;
             solid[frame] = SolidCount(frames[frame]);
         }

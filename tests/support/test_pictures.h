@@ -1,0 +1,28 @@
+#ifndef CHOMPRIX_TEST_PICTURES_H
+#define CHOMPRIX_TEST_PICTURES_H
+
+#include <string>
+#include <vector>
+
+#include "SDL.h"
+
+struct Rgba {
+    Uint8 r, g, b, a;
+};
+
+// A picture file decoded into plain RGBA the way the game's loader sees it:
+// colour-keyed pixels transparent, images without alpha opaque.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgba> pixels;
+
+    bool Loaded() const { return width > 0; }
+    const Rgba& At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+    bool Solid(int x, int y) const { return At(x, y).a > 128; }
+};
+
+// Loads the file with SDL_image; an empty picture when it cannot be read.
+Picture LoadPicture(const std::string& path);
+
+#endif
