@@ -5,6 +5,7 @@
 
 #include "bench_support.h"
 #include "game.h"
+#include "logic.h"
 #include "runtime.h"
 #include "screen_harness.h"
 #include "screens.h"
@@ -82,6 +83,16 @@ int main() {
     const double playWall = (WallSeconds() - playWallStart) * 1000.0 / kCpuFrames;
     std::printf("playing screen, level 1: %.3f ms CPU per presented frame, %.2f %% of one core\n",
                 playCpu, 100.0 * playCpu / playWall);
+
+    // The last board: eight ghosts and 17 ms frames.
+    logic->Level = 4;
+    logic->SetupForNewBoard();
+    RunMainLoopPass(true);
+    const double lastWallStart = WallSeconds();
+    const double lastCpu = CpuMillisecondsPerPass(kCpuFrames, nullptr);
+    const double lastWall = (WallSeconds() - lastWallStart) * 1000.0 / kCpuFrames;
+    std::printf("playing screen, level %d: %.3f ms CPU per presented frame, %.2f %% of one core\n",
+                logic->Level, lastCpu, 100.0 * lastCpu / lastWall);
 
     std::printf("peak resident memory at the end: %.1f MB\n", PeakResidentMegabytes());
     StopGame();
