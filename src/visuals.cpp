@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "SDL_image.h"
 
@@ -246,6 +247,53 @@ void BlendOver(SDL_Surface* picture, SDL_Surface* destination, int left, int top
     }
     if (SDL_MUSTLOCK(destination)) SDL_UnlockSurface(destination);
     if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+}
+
+// Stamps the glyphs of a solid (colour-keyed, 8-bit) rendering onto a 32-bit
+// surface outlineWidth by outlineWidth times, shifted by 0..outlineWidth-1 in
+// each direction, in the outline colour and fully opaque: what that many blits
+// of the rendering would give, done as one pass over the covered rectangle.
+void StampOutline(SDL_Surface* glyphs, SDL_Surface* destination, int left, int top,
+                  int outlineWidth, SDL_Color outlineColor) {
+    if (glyphs->format->BytesPerPixel != 1 || destination->format->BytesPerPixel != 4) return;
+    const Uint32 key = glyphs->format->colorkey;
+    const bool keyed = (glyphs->flags & SDL_SRCCOLORKEY) != 0;
+    // Columns of the rendering that have a glyph pixel within outlineWidth rows
+    // above, for the row being stamped.
+    std::vector<Uint8> covered(static_cast<size_t>(glyphs->w));
+    const Uint32 outline =
+        SDL_MapRGBA(destination->format, outlineColor.r, outlineColor.g, outlineColor.b, 255);
+    if (SDL_MUSTLOCK(glyphs)) SDL_LockSurface(glyphs);
+    if (SDL_MUSTLOCK(destination)) SDL_LockSurface(destination);
+    for (int y = 0; y < glyphs->h + outlineWidth - 1; y++) {
+        const int targetY = top + y;
+        if (targetY < 0 || targetY >= destination->h) continue;
+        for (int x = 0; x < glyphs->w; x++) {
+            bool found = false;
+            for (int dy = 0; dy < outlineWidth && !found; dy++) {
+                const int row = y - dy;
+                if (row < 0 || row >= glyphs->h) continue;
+                const Uint8 index =
+                    static_cast<const Uint8*>(glyphs->pixels)[row * glyphs->pitch + x];
+                found = !keyed || index != key;
+            }
+            covered[static_cast<size_t>(x)] = found ? 1 : 0;
+        }
+        Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(destination->pixels) +
+                                               targetY * destination->pitch);
+        for (int x = 0; x < glyphs->w + outlineWidth - 1; x++) {
+            const int targetX = left + x;
+            if (targetX < 0 || targetX >= destination->w) continue;
+            bool found = false;
+            for (int dx = 0; dx < outlineWidth && !found; dx++) {
+                const int column = x - dx;
+                found = column >= 0 && column < glyphs->w && covered[static_cast<size_t>(column)];
+            }
+            if (found) to[targetX] = outline;
+        }
+    }
+    if (SDL_MUSTLOCK(destination)) SDL_UnlockSurface(destination);
+    if (SDL_MUSTLOCK(glyphs)) SDL_UnlockSurface(glyphs);
 }
 
 bool CachedTextMatches(const Visuals::CachedText& entry, const char* text, TTF_Font* font,
@@ -584,12 +632,7 @@ bool Visuals::BlitOutlinedText(SDL_Surface* destination, int x, int y, const cha
     SDL_Surface* blended = TTF_RenderText_Blended(font, text, textColor);
     const bool rendered = solid && blended;
     if (rendered) {
-        for (int dy = 0; dy < outlineWidth; dy++) {
-            for (int dx = 0; dx < outlineWidth; dx++) {
-                SDL_Rect place = {static_cast<Sint16>(x + dx), static_cast<Sint16>(y + dy), 0, 0};
-                SDL_BlitSurface(solid, nullptr, destination, &place);
-            }
-        }
+        StampOutline(solid, destination, x, y, outlineWidth, outlineColor);
         BlendOver(blended, destination, x + outlineWidth / 2, y + outlineWidth / 2);
     }
     if (solid) SDL_FreeSurface(solid);

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SDL.h"
+#include "SDL_ttf.h"
+#include "visuals.h"
+
+namespace {
+
+// The outline of a text is its solid rendering copied width by width times, shifted
+// by 0 .. width-1 each way. SDL's own blits of those copies are the reference.
+SDL_Surface* ReferenceOutline(Visuals& pictures, TTF_Font* font, const char* text,
+                              SDL_Color outline, int width, int surfaceWidth, int surfaceHeight) {
+    SDL_Surface* solid = TTF_RenderText_Solid(font, text, outline);
+    SDL_Surface* reference = pictures.CreateRGBASurface(surfaceWidth, surfaceHeight);
+    for (int dy = 0; dy < width; dy++) {
+        for (int dx = 0; dx < width; dx++) {
+            SDL_Rect place = {static_cast<Sint16>(dx), static_cast<Sint16>(dy), 0, 0};
+            SDL_BlitSurface(solid, nullptr, reference, &place);
+        }
+    }
+    SDL_FreeSurface(solid);
+    return reference;
+}
+
+Uint8 AlphaAt(SDL_Surface* surface, int x, int y) {
+    const Uint32 pixel = static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(pixel, surface->format, &r, &g, &b, &a);
+    return a;
+}
+
+}  // namespace
+
+TEST(VisualsOutline, CoversExactlyWhatTheShiftedCopiesOfTheGlyphsCover) {
+    ASSERT_EQ(TTF_Init(), 0);
+    TTF_Font* font = TTF_OpenFont("data/fonts/Default.ttf", 27);
+    ASSERT_NE(font, nullptr) << TTF_GetError();
+    Visuals pictures;
+    pictures.R_Mask = 0x000000FF;
+    pictures.G_Mask = 0x0000FF00;
+    pictures.B_Mask = 0x00FF0000;
+    pictures.A_Mask = 0xFF000000;
+    const SDL_Color white = {255, 255, 255, 0};
+    const SDL_Color outline = {25, 25, 25, 0};
+    struct OutlineCase {
+        const char* text;
+        int width;
+    };
+    const OutlineCase cases[] = {
+        {"Chomprix Hero 100%", kLoadedTextOutline},
+        {"i", kImmediateTextOutline},
+        {"Wg@|_,", kImmediateTextOutline},
+        {"High Scores", kButtonLabelOutline},
+    };
+    for (const OutlineCase& test : cases) {
+        int textWidth = 0;
+        int textHeight = 0;
+        ASSERT_EQ(TTF_SizeText(font, test.text, &textWidth, &textHeight), 0);
+        // A surface narrower than the outline on the right cuts it as a blit would.
+        const int surfaceWidth = textWidth + test.width - 2;
+        const int surfaceHeight = textHeight + test.width;
+        SDL_Surface* drawn = pictures.CreateRGBASurface(surfaceWidth, surfaceHeight);
+        ASSERT_TRUE(
+            pictures.BlitOutlinedText(drawn, 0, 0, test.text, font, white, outline, test.width));
+        SDL_Surface* reference = ReferenceOutline(pictures, font, test.text, outline, test.width,
+                                                  surfaceWidth, surfaceHeight);
+        int differences = 0;
+        for (int y = 0; y < surfaceHeight; y++)
+            for (int x = 0; x < surfaceWidth; x++)
+                differences += AlphaAt(drawn, x, y) != AlphaAt(reference, x, y);
+        EXPECT_EQ(differences, 0) << test.text << " with outline " << test.width;
+        SDL_FreeSurface(drawn);
+        SDL_FreeSurface(reference);
+    }
+    TTF_CloseFont(font);
+    TTF_Quit();
+}
