@@ -220,29 +220,41 @@ void DeleteCachedText(Visuals::CachedText& entry, bool haveContext) {
 // the surface's alpha as it was. Done by hand because SDL's alpha blit between
 // two 32-bit surfaces with alpha scrambles the rows under the SDL 1.2
 // compatibility layer.
+// One 8-bit channel of a 32-bit pixel, by the surface's own mask.
+Uint8 Channel(Uint32 pixel, Uint32 mask, Uint8 shift) {
+    return static_cast<Uint8>((pixel & mask) >> shift);
+}
+
 void BlendOver(SDL_Surface* picture, SDL_Surface* destination, int left, int top) {
     if (picture->format->BytesPerPixel != 4 || destination->format->BytesPerPixel != 4) return;
+    const SDL_PixelFormat& from = *picture->format;
+    const SDL_PixelFormat& to = *destination->format;
     if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
     if (SDL_MUSTLOCK(destination)) SDL_LockSurface(destination);
     for (int y = 0; y < picture->h; y++) {
         const int targetY = top + y;
         if (targetY < 0 || targetY >= destination->h) continue;
-        const Uint32* from = reinterpret_cast<const Uint32*>(
+        const Uint32* source = reinterpret_cast<const Uint32*>(
             static_cast<const Uint8*>(picture->pixels) + y * picture->pitch);
-        Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(destination->pixels) +
-                                               targetY * destination->pitch);
+        Uint32* target = reinterpret_cast<Uint32*>(static_cast<Uint8*>(destination->pixels) +
+                                                   targetY * destination->pitch);
         for (int x = 0; x < picture->w; x++) {
             const int targetX = left + x;
             if (targetX < 0 || targetX >= destination->w) continue;
-            Uint8 r, g, b, a, underR, underG, underB, underA;
-            SDL_GetRGBA(from[x], picture->format, &r, &g, &b, &a);
+            const Uint8 a = Channel(source[x], from.Amask, from.Ashift);
             if (a == 0) continue;
-            SDL_GetRGBA(to[targetX], destination->format, &underR, &underG, &underB, &underA);
-            auto mix = [a](Uint8 over, Uint8 under) {
-                return static_cast<Uint8>((over * a + under * (255 - a) + 127) / 255);
+            const Uint32 under = target[targetX];
+            auto mix = [a](Uint8 over, Uint8 below) {
+                return static_cast<Uint32>((over * a + below * (255 - a) + 127) / 255);
             };
-            to[targetX] = SDL_MapRGBA(destination->format, mix(r, underR), mix(g, underG),
-                                      mix(b, underB), underA);
+            const Uint32 red = mix(Channel(source[x], from.Rmask, from.Rshift),
+                                   Channel(under, to.Rmask, to.Rshift));
+            const Uint32 green = mix(Channel(source[x], from.Gmask, from.Gshift),
+                                     Channel(under, to.Gmask, to.Gshift));
+            const Uint32 blue = mix(Channel(source[x], from.Bmask, from.Bshift),
+                                    Channel(under, to.Bmask, to.Bshift));
+            target[targetX] = (red << to.Rshift) | (green << to.Gshift) | (blue << to.Bshift) |
+                              (under & to.Amask);
         }
     }
     if (SDL_MUSTLOCK(destination)) SDL_UnlockSurface(destination);

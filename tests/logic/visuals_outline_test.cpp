@@ -24,11 +24,19 @@ SDL_Surface* ReferenceOutline(Visuals& pictures, TTF_Font* font, const char* tex
     return reference;
 }
 
-Uint8 AlphaAt(SDL_Surface* surface, int x, int y) {
+SDL_Color ColourAt(SDL_Surface* surface, int x, int y) {
     const Uint32 pixel = static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
-    Uint8 r, g, b, a;
-    SDL_GetRGBA(pixel, surface->format, &r, &g, &b, &a);
-    return a;
+    SDL_Color colour;
+    SDL_GetRGBA(pixel, surface->format, &colour.r, &colour.g, &colour.b, &colour.unused);
+    return colour;
+}
+
+Uint8 AlphaAt(SDL_Surface* surface, int x, int y) {
+    return ColourAt(surface, x, y).unused;
+}
+
+bool SameColour(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
 }  // namespace
@@ -42,7 +50,7 @@ TEST(VisualsOutline, CoversExactlyWhatTheShiftedCopiesOfTheGlyphsCover) {
     pictures.G_Mask = 0x0000FF00;
     pictures.B_Mask = 0x00FF0000;
     pictures.A_Mask = 0xFF000000;
-    const SDL_Color white = {255, 255, 255, 0};
+    const SDL_Color textColour = {255, 200, 1, 0};
     const SDL_Color outline = {25, 25, 25, 0};
     struct OutlineCase {
         const char* text;
@@ -62,8 +70,8 @@ TEST(VisualsOutline, CoversExactlyWhatTheShiftedCopiesOfTheGlyphsCover) {
         const int surfaceWidth = textWidth + test.width - 2;
         const int surfaceHeight = textHeight + test.width;
         SDL_Surface* drawn = pictures.CreateRGBASurface(surfaceWidth, surfaceHeight);
-        ASSERT_TRUE(
-            pictures.BlitOutlinedText(drawn, 0, 0, test.text, font, white, outline, test.width));
+        ASSERT_TRUE(pictures.BlitOutlinedText(drawn, 0, 0, test.text, font, textColour, outline,
+                                              test.width));
         SDL_Surface* reference = ReferenceOutline(pictures, font, test.text, outline, test.width,
                                                   surfaceWidth, surfaceHeight);
         int differences = 0;
@@ -71,6 +79,24 @@ TEST(VisualsOutline, CoversExactlyWhatTheShiftedCopiesOfTheGlyphsCover) {
             for (int x = 0; x < surfaceWidth; x++)
                 differences += AlphaAt(drawn, x, y) != AlphaAt(reference, x, y);
         EXPECT_EQ(differences, 0) << test.text << " with outline " << test.width;
+
+        // Inside the glyphs the text colour, around them the outline colour.
+        SDL_Surface* blended = TTF_RenderText_Blended(font, test.text, textColour);
+        int wrongColours = 0;
+        for (int y = 0; y < blended->h; y++) {
+            for (int x = 0; x < blended->w; x++) {
+                const int drawnX = x + test.width / 2;
+                const int drawnY = y + test.width / 2;
+                if (drawnX >= surfaceWidth || drawnY >= surfaceHeight) continue;
+                const Uint8 coverage = AlphaAt(blended, x, y);
+                const SDL_Color seen = ColourAt(drawn, drawnX, drawnY);
+                if (coverage == 255) wrongColours += !SameColour(seen, textColour);
+                if (coverage == 0 && AlphaAt(drawn, drawnX, drawnY) == 255)
+                    wrongColours += !SameColour(seen, outline);
+            }
+        }
+        EXPECT_EQ(wrongColours, 0) << test.text << " with outline " << test.width;
+        SDL_FreeSurface(blended);
         SDL_FreeSurface(drawn);
         SDL_FreeSurface(reference);
     }
