@@ -64,7 +64,7 @@ int ReadNumber(const char* line) {
 
 class OptionsReader {
 public:
-    explicit OptionsReader(std::istream& file) : file_(file) {}
+    explicit OptionsReader(std::istream& file) : file_(file), line_{} {}
 
     // Each Read leaves the field as it was when the file has no line for it.
     void ReadInt(int& field) {
