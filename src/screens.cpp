@@ -1089,7 +1089,8 @@ void Screens::DisplayNameInputKeyboardScreen() {
     if (BeginStaticDrawing()) DrawNameEntryPicture(false);
     interface->ProcessAllButtonsOnScreen();
     const char key = KeyOfFrame();
-    if (key != 0) {
+    // Closing the window during the entry must not leave the quit code in the saved name.
+    if (key != 0 && key != kQuitRequest) {
         if (key == kKeyBackspace)
             EraseNameCharacter();
         else if (key == kKeySpace)

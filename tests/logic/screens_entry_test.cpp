@@ -41,6 +41,7 @@ TEST_F(NameEntry, KeyboardKeepsEighteenCharactersAndErasesTheLast) {
         {"space types a blank", "a_b", "a b", 3},
         {"codes are characters too", "A!@+=", "A!@+=", 5},
         {"erase in the middle of typing", "abc<<d", "ad", 2},
+        {"the quit code of a closed window is not typed", "ab~", "ab", 2},
     };
     for (const Case& test : cases) {
         PlaceScore(0);
