@@ -14,6 +14,8 @@ import sys
 
 import cairo
 
+from drawing import is_power_of_two, rounded_rect
+
 OUTLINE = (0x1A / 255, 0x10 / 255, 0x20 / 255)
 HERO_YELLOW = (1.0, 0xCC / 255, 0x22 / 255)
 TITLE_FONT_FILE = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Black.otf"
@@ -66,15 +68,6 @@ def set_paint(ctx, source):
     else:
         ctx.set_source_rgb(*source)
 
-
-def rounded_rect(ctx, x, y, w, h, r):
-    r = min(r, w / 2, h / 2)
-    ctx.new_sub_path()
-    ctx.arc(x + w - r, y + r, r, -math.pi / 2, 0)
-    ctx.arc(x + w - r, y + h - r, r, 0, math.pi / 2)
-    ctx.arc(x + r, y + h - r, r, math.pi / 2, math.pi)
-    ctx.arc(x + r, y + r, r, math.pi, 1.5 * math.pi)
-    ctx.close_path()
 
 
 def fill_and_outline(ctx, source, width, outline=OUTLINE):
@@ -1251,9 +1244,6 @@ PICTURES = [
     ("data/interface/Selector-Line.png", (1024, 64), draw_selector_line),
 ]
 
-
-def is_power_of_two(n):
-    return n > 0 and n & (n - 1) == 0
 
 
 def copy_fonts():

@@ -14,6 +14,8 @@ import os
 import random
 
 import cairo
+
+from drawing import is_power_of_two, rounded_rect
 from PIL import Image
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -620,14 +622,6 @@ def tv_image_to_screen_transform(ctx):
     ctx.scale(1.0 / TV_SCALE, 1.0 / TV_SCALE)
 
 
-def rounded_rect(ctx, x, y, w, h, r):
-    ctx.new_sub_path()
-    ctx.arc(x + w - r, y + r, r, -math.pi / 2, 0)
-    ctx.arc(x + w - r, y + h - r, r, 0, math.pi / 2)
-    ctx.arc(x + r, y + h - r, r, math.pi / 2, math.pi)
-    ctx.arc(x + r, y + r, r, math.pi, 3 * math.pi / 2)
-    ctx.close_path()
-
 
 def draw_tv_frame(ctx):
     """A thin dark plastic bezel along the window's edges; the screen inside stays clear."""
@@ -822,9 +816,6 @@ def write_icon(path):
                              "BGRA", surface.get_stride(), 1)
     image.convert("RGB").save(path, format="BMP")
 
-
-def is_power_of_two(n):
-    return n > 0 and n & (n - 1) == 0
 
 
 def main():
