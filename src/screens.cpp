@@ -1345,20 +1345,17 @@ void ProcessPauseKey() {
     PlaySound(kClickSound);
 }
 
-}  // namespace
-
-void Screens::DisplayPlayingGameScreen() {
-    if (ScreenIsSwitchedTo()) {
-        logic->PauseGame = false;
-        logic->SetupForNewGame();
-        if (audio->AudioWorking && Mix_PausedMusic()) Mix_ResumeMusic();
-        audio->PlayMusic(kGameMusic, 1);
-    }
-    visuals->DrawSpriteOntoScreenBuffer(kStaticSprite);
+void AdvancePowerPelletBlink() {
     if (logic->PowerPelletAnimationTimer != 0)
         logic->PowerPelletAnimationTimer--;
     else
         logic->PowerPelletAnimationTimer = kBlinkPeriodStart;
+}
+
+}  // namespace
+
+PlayOutcome Screens::PlayGameFrame() {
+    AdvancePowerPelletBlink();
     DrawBoardView();
     CountDownPowerTime();
     logic->DrawPlayer();
@@ -1369,19 +1366,20 @@ void Screens::DisplayPlayingGameScreen() {
     } else if (!logic->PauseGame) {
         logic->DeathAnimationTimer--;
     }
+    PlayOutcome outcome = PlayOutcome::Playing;
     if (logic->DeathAnimationTimer == 1) {
-        if (logic->Lives > 0) {
-            logic->Lives--;
-            logic->SetupForNewLife();
-        } else {
+        if (logic->Lives == 0) {
             ScreenTransitionStatus = kFadingOut;
-            return;
+            return PlayOutcome::GameOver;
         }
+        logic->Lives--;
+        logic->SetupForNewLife();
+        outcome = PlayOutcome::LifeLost;
     }
     if (logic->NumberOfPelletsOnBoard == 0) {
         StopAllSoundEffects();
         logic->SetupForNewBoard();
-        return;
+        return PlayOutcome::BoardCleared;
     }
     DrawMiniMap();
     DrawScoreLine();
@@ -1390,6 +1388,19 @@ void Screens::DisplayPlayingGameScreen() {
     DrawSpriteAt(kTelevisionSprite, 420, 290);
     CutPowerWhenAllScaredGhostsEaten();
     StopGhostsInsideWalls();
+    return outcome;
+}
+
+void Screens::DisplayPlayingGameScreen() {
+    if (ScreenIsSwitchedTo()) {
+        logic->PauseGame = false;
+        logic->SetupForNewGame();
+        if (audio->AudioWorking && Mix_PausedMusic()) Mix_ResumeMusic();
+        audio->PlayMusic(kGameMusic, 1);
+    }
+    visuals->DrawSpriteOntoScreenBuffer(kStaticSprite);
+    const PlayOutcome outcome = PlayGameFrame();
+    if (outcome == PlayOutcome::GameOver || outcome == PlayOutcome::BoardCleared) return;
     if (logic->PauseGame) DrawPausePicture();
     ScreenIsDirty = true;
     ProcessPauseKey();

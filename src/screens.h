@@ -23,6 +23,9 @@ constexpr Uint8 kFadeShown = 1;
 constexpr Uint8 kFadingOut = 2;
 constexpr Uint8 kFadedOut = 3;
 
+// How one frame of game play ended.
+enum class PlayOutcome { Playing, LifeLost, BoardCleared, GameOver };
+
 // The current screen, the fade between screens and the redraw/present flags.
 class Screens {
 public:
@@ -54,6 +57,11 @@ public:
     void DisplayOpeningSceneScreen();
     void DisplayEndingSceneScreen();
     void DisplayPlayingGameScreen();
+    // One frame of the playing screen's game play in its order, with the board, the
+    // hero, the ghosts and the mini-map drawn where they belong (drawers draw nothing
+    // without a window). A game over starts the fade-out and ends the frame early, as
+    // does a cleared board.
+    PlayOutcome PlayGameFrame();
 
 private:
     // Fade state 3 seen: starts the fade-in and tells the screen to set itself up.

@@ -315,12 +315,10 @@ TEST(AudioMixer, LoadedSoundVolumeTakesEffectAtOnce) {
 TEST(AudioMixer, GameAssetsAllLoad) {
     const std::string root = SourceDirectory();
     struct stat info;
-    bool complete = true;
     for (const char* name : kMusicFiles)
-        complete = complete && stat((root + "/data/music/" + name).c_str(), &info) == 0;
+        ASSERT_EQ(stat((root + "/data/music/" + name).c_str(), &info), 0) << name << " is missing";
     for (const char* name : kSoundFiles)
-        complete = complete && stat((root + "/data/sound/" + name).c_str(), &info) == 0;
-    if (!complete) GTEST_SKIP() << "data/music or data/sound is not complete yet";
+        ASSERT_EQ(stat((root + "/data/sound/" + name).c_str(), &info), 0) << name << " is missing";
 
     DummyAudioDevice device;
     ASSERT_TRUE(device.Started()) << SDL_GetError();

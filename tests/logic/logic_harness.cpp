@@ -33,9 +33,6 @@ struct WayHomeIndex {
 };
 constexpr WayHomeIndex kWayHomeIndices[] = {{'U', 9}, {'D', 11}, {'L', 6}, {'R', 14}, {'M', 10}};
 
-constexpr Uint16 kBlinkPeriodStart = 30;
-constexpr Uint16 kPowerCutFrames = 35;
-
 const char* const kShippedBoardFiles[] = {
     "data/boards/Level1.bmp",   "data/boards/Level1_Return.bmp",
     "data/boards/Level2.bmp",   "data/boards/Level2_Return.bmp",
@@ -189,55 +186,6 @@ bool ShippedBoardsPresent() {
     for (const char* file : kShippedBoardFiles)
         if (access(file, R_OK) != 0) return false;
     return true;
-}
-
-FrameOutcome PlayFrame(Logic& state) {
-    if (state.PowerPelletAnimationTimer != 0)
-        state.PowerPelletAnimationTimer--;
-    else
-        state.PowerPelletAnimationTimer = kBlinkPeriodStart;
-
-    if (state.PowerPelletEatTimer > 1) state.PowerPelletEatTimer--;
-    if (state.PowerPelletEatTimer == 1) {
-        state.PowerPelletEatTimer = 0;
-        state.NumberOfEatenGhosts = 0;
-        for (Uint8& status : state.GhostStatus)
-            if (status == kGhostScared) status = kGhostHunting;
-    }
-
-    state.DrawPlayer();
-    if (state.DeathAnimationTimer == 0) {
-        state.ProcessGhosts();
-        state.DrawGhosts();
-        state.ProcessPlayer();
-    } else {
-        state.DeathAnimationTimer--;
-    }
-
-    if (state.DeathAnimationTimer == 1) {
-        if (state.Lives == 0) return FrameOutcome::GameOver;
-        state.Lives--;
-        state.SetupForNewLife();
-        return FrameOutcome::LifeLost;
-    }
-    if (state.NumberOfPelletsOnBoard == 0) {
-        state.SetupForNewBoard();
-        return FrameOutcome::BoardCleared;
-    }
-
-    bool allGhostsHaveBeenEaten = true;
-    for (int g = 0; g < kNumberOfGhosts; g++)
-        if (state.GhostActive[g] && state.GhostStatus[g] == kGhostScared)
-            allGhostsHaveBeenEaten = false;
-    if (allGhostsHaveBeenEaten && state.PowerPelletEatTimer > kPowerCutFrames)
-        state.PowerPelletEatTimer = kPowerCutFrames;
-
-    for (int g = 0; g < kNumberOfGhosts; g++)
-        if (state.GhostActive[g] && !state.StopGhostOnHomeBug[g] &&
-            state.TilePlayfield[state.GhostPlayfieldX[g] % kBoardSize]
-                               [state.GhostPlayfieldY[g] % kBoardSize] == 1)
-            state.StopGhostOnHomeBug[g] = true;
-    return FrameOutcome::Playing;
 }
 
 namespace {

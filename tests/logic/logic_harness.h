@@ -55,10 +55,6 @@ private:
 // working directory.
 bool ShippedBoardsPresent();
 
-// One frame of the playing screen's game play, in its order.
-enum class FrameOutcome { Playing, LifeLost, BoardCleared, GameOver };
-FrameOutcome PlayFrame(Logic& state);
-
 // Describes the first broken invariant of the game state, or "" when all hold.
 std::string CheckInvariants(const Logic& state);
 

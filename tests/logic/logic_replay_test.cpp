@@ -10,6 +10,7 @@
 #include "input.h"
 #include "logic.h"
 #include "logic_harness.h"
+#include "screens.h"
 #include "test_paths.h"
 
 // A replay is a recorded game: tests/replays/NAME.replay holds the random seed,
@@ -62,6 +63,7 @@ std::string Summary(const Logic& state, size_t frames, const char* ending) {
          << "level " << int(state.Level) << "\n"
          << "pellets left " << state.NumberOfPelletsOnBoard << "\n"
          << "power left " << state.PowerPelletEatTimer << "\n"
+         << "blink " << state.PowerPelletAnimationTimer << "\n"
          << "hero " << int(state.PlayerPlayfieldX) << " " << int(state.PlayerPlayfieldY) << " "
          << int(state.PlayerXInBetweenTiles) << " " << int(state.PlayerYInBetweenTiles)
          << " facing " << int(state.PlayerDirection) << "\n";
@@ -95,7 +97,7 @@ std::string PlayReplay(const Replay& replay) {
     while (frame < replay.inputs.size()) {
         input->JoystickDirection[kInputCombined] = DirectionOfLetter(replay.inputs[frame]);
         frame++;
-        if (PlayFrame(*logic) == FrameOutcome::GameOver) {
+        if (screens->PlayGameFrame() == PlayOutcome::GameOver) {
             ending = logic->Level > 5 ? "all boards cleared" : "game over";
             break;
         }
@@ -105,8 +107,7 @@ std::string PlayReplay(const Replay& replay) {
 }
 
 TEST(LogicReplay, RecordedGamesEndAsAccepted) {
-    if (!ShippedBoardsPresent())
-        GTEST_SKIP() << "the board pictures under data/boards/ are not all there yet";
+    ASSERT_TRUE(ShippedBoardsPresent()) << "the board pictures under data/boards/ are missing";
     const std::filesystem::path directory = SourceDirectory() + "/tests/replays";
     std::vector<std::filesystem::path> replays;
     for (const auto& entry : std::filesystem::directory_iterator(directory))

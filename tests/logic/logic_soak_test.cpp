@@ -8,6 +8,7 @@
 #include "input.h"
 #include "logic.h"
 #include "logic_harness.h"
+#include "screens.h"
 
 namespace {
 
@@ -95,9 +96,9 @@ void Soak(long framesPerBoard) {
             for (int g = 0; g < kNumberOfGhosts; g++)
                 statusBefore[g] = logic->GhostStatus[g];
 
-            const FrameOutcome outcome = PlayFrame(*logic);
+            const PlayOutcome outcome = screens->PlayGameFrame();
 
-            if (outcome == FrameOutcome::Playing) {
+            if (outcome == PlayOutcome::Playing) {
                 figures.pellets += pelletsBefore - logic->NumberOfPelletsOnBoard;
                 figures.powerPellets += logic->PowerPelletEatTimer > powerBefore;
                 for (int g = 0; g < kNumberOfGhosts; g++) {
@@ -113,17 +114,17 @@ void Soak(long framesPerBoard) {
                     broken = "score fell from " + std::to_string(lastScore) + " to " +
                              std::to_string(logic->Score);
             }
-            if (outcome == FrameOutcome::LifeLost) figures.livesLost++;
-            if (outcome == FrameOutcome::BoardCleared) {
+            if (outcome == PlayOutcome::LifeLost) figures.livesLost++;
+            if (outcome == PlayOutcome::BoardCleared) {
                 figures.boardsCleared++;
                 logic->Level = static_cast<Uint8>(level - 1);
                 logic->SetupForNewBoard();
             }
-            if (outcome == FrameOutcome::GameOver) {
+            if (outcome == PlayOutcome::GameOver) {
                 figures.gamesOver++;
                 StartOnBoard(*logic, level);
             }
-            if (outcome != FrameOutcome::Playing)
+            if (outcome != PlayOutcome::Playing)
                 for (long& count : eyesFrames)
                     count = 0;
             lastScore = logic->Score;
@@ -141,8 +142,7 @@ void Soak(long framesPerBoard) {
 }
 
 TEST(LogicSoak, RandomPlayKeepsEveryInvariantOnEveryShippedBoard) {
-    if (!ShippedBoardsPresent())
-        GTEST_SKIP() << "the board pictures under data/boards/ are not all there yet";
+    ASSERT_TRUE(ShippedBoardsPresent()) << "the board pictures under data/boards/ are missing";
     Soak(FramesPerBoard());
 }
 

@@ -14,13 +14,9 @@ constexpr Uint8 kQuietScreen = 6;
 
 TEST(AudioInTheGame, TitleMusicStartsAndRepeatsWhileSelected) {
     StartGame();
-    if (!audio->AudioWorking) {
+    if (!audio->AudioWorking || !audio->MusicTrack[0]) {
         StopGame();
-        GTEST_SKIP() << "the game's sound files are not all there yet";
-    }
-    if (!audio->MusicTrack[0]) {
-        StopGame();
-        GTEST_SKIP() << "data/music/Title.mod is not there yet";
+        FAIL() << "the mixer did not start or data/music/Title.mod did not load";
     }
     screens->ScreenToDisplay = kQuietScreen;
     EXPECT_EQ(audio->CurrentlySelectedMusicTrack, 0);
