@@ -47,7 +47,6 @@ constexpr struct {
 static_assert(sizeof kArrowKeys / sizeof kArrowKeys[0] == 4, "four arrow keys");
 
 constexpr Uint32 kEscapeFrameLock = 17;  // milliseconds per frame once Escape was pressed
-constexpr int kMouseButtonsRead = 2;
 
 Sint16 AxisValue(const JoystickSnapshot& joystick, int axis) {
     if (axis < 0 || axis >= joystick.AxisCount || axis >= kMappableAxes) return 0;
@@ -239,7 +238,80 @@ char Input::TranslateKey(SDLKey key, bool shiftHeld) const {
     return 0;
 }
 
+namespace {
+
+// Reads every pending event and the held state of keys, mouse and joysticks. A
+// failed window resize stops the reading; the game ends after this frame.
+DeviceReadings ReadDevices(Input& state) {
+    DeviceReadings readings{};
+    const Uint8* keys = SDL_GetKeyState(nullptr);
+    const bool shiftHeld = keys[SDLK_LSHIFT] || keys[SDLK_RSHIFT];
+    while (SDL_PollEvent(&state.Event)) {
+        const SDL_Event& event = state.Event;
+        switch (event.type) {
+            case SDL_QUIT:
+                readings.WindowClosed = true;
+                break;
+            case SDL_ACTIVEEVENT:
+                readings.WindowShownOrHidden = true;
+                break;
+            case SDL_KEYDOWN: {
+                if (event.key.keysym.sym == SDLK_ESCAPE) {
+                    readings.EscapePressed = true;
+                    break;
+                }
+                const char code = state.TranslateKey(event.key.keysym.sym, shiftHeld);
+                if (code != 0) readings.Key = code;
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+                // SDL numbers the left button 1 and the middle one 2.
+                if (event.button.button >= 1 && event.button.button <= kMouseButtonsRead)
+                    readings.MouseWentDown[event.button.button - 1] = true;
+                break;
+            case SDL_VIDEORESIZE:
+                if (!ResizeWindow(event.resize.w, event.resize.h)) return readings;
+                break;
+            default:
+                break;
+        }
+    }
+
+    keys = SDL_GetKeyState(nullptr);
+    for (const auto& arrow : kArrowKeys) {
+        if (keys[arrow.key]) {
+            readings.ArrowDirection = arrow.direction;
+            break;
+        }
+    }
+
+    const Uint8 mouseButtons = SDL_GetMouseState(&readings.PointerX, &readings.PointerY);
+    for (int button = 0; button < kMouseButtonsRead; button++)
+        readings.MouseHeld[button] = (mouseButtons & (1u << button)) != 0;
+
+    SDL_Joystick* const devices[] = {state.JoystickDeviceOne, state.JoystickDeviceTwo};
+    for (int device = 0; device < 2; device++) {
+        if (!devices[device]) continue;
+        SDL_JoystickUpdate();
+        const JoystickMapping mapping{state.JoyUP[device],      state.JoyDOWN[device],
+                                      state.JoyLEFT[device],    state.JoyRIGHT[device],
+                                      state.JoyButton1[device], state.JoyButton2[device]};
+        readings.Joysticks[device] = ReadJoystickActions(
+            mapping, TakeSnapshot(devices[device], state.NumberOfJoyAxises[device],
+                                  state.NumberOfJoyButtons[device]));
+    }
+    return readings;
+}
+
+}  // namespace
+
 void Input::GetAllUserInput() {
+    // While input is delayed the events stay queued for the first frame after it.
+    const DeviceReadings readings = DelayAllUserInput >= 0 ? DeviceReadings{} : ReadDevices(*this);
+    ApplyUserInput(readings);
+}
+
+void Input::ApplyUserInput(const DeviceReadings& readings) {
     KeyOnKeyboardPressedByUser = 0;
     for (bool& pressed : MouseButtonPressed)
         pressed = false;
@@ -254,42 +326,19 @@ void Input::GetAllUserInput() {
         return;
     }
 
-    const Uint8* keys = SDL_GetKeyState(nullptr);
-    const bool shiftHeld = keys[SDLK_LSHIFT] || keys[SDLK_RSHIFT];
-
-    while (SDL_PollEvent(&Event)) {
-        switch (Event.type) {
-            case SDL_QUIT:
-                KeyOnKeyboardPressedByUser = kQuitRequest;
-                break;
-            case SDL_ACTIVEEVENT:
-                screens->ScreenMustBeDrawn = true;
-                break;
-            case SDL_KEYDOWN: {
-                char code = 0;
-                if (Event.key.keysym.sym == SDLK_ESCAPE) {
-                    if (screens->ScreenToDisplay == kScreenTitle) {
-                        code = kQuitRequest;
-                    } else {
-                        screens->ScreenTransitionStatus = kFadingOut;
-                        screens->ExitToTitleScreen = true;
-                    }
-                    game->FrameLock = kEscapeFrameLock;
-                } else {
-                    code = TranslateKey(Event.key.keysym.sym, shiftHeld);
-                }
-                // A quit request of this frame is never overwritten by a later key.
-                if (code != 0 && KeyOnKeyboardPressedByUser != kQuitRequest)
-                    KeyOnKeyboardPressedByUser = code;
-                break;
-            }
-            case SDL_VIDEORESIZE:
-                if (!ResizeWindow(Event.resize.w, Event.resize.h)) return;
-                break;
-            default:
-                break;
+    if (readings.WindowShownOrHidden) screens->ScreenMustBeDrawn = true;
+    bool quit = readings.WindowClosed;
+    if (readings.EscapePressed) {
+        if (screens->ScreenToDisplay == kScreenTitle) {
+            quit = true;
+        } else {
+            screens->ScreenTransitionStatus = kFadingOut;
+            screens->ExitToTitleScreen = true;
         }
+        game->FrameLock = kEscapeFrameLock;
     }
+    // A quit request of this frame is never overwritten by another key.
+    KeyOnKeyboardPressedByUser = quit ? kQuitRequest : readings.Key;
 
     // A user-defined key of 0 (an empty line in the options file) matches no key.
     const char code = KeyOnKeyboardPressedByUser;
@@ -299,44 +348,24 @@ void Input::GetAllUserInput() {
         if (code == 'z' || code == UserDefinedRotateCounterClockwise)
             JoystickButtonOne[kInputKeyboard] = 1;
     }
+    JoystickDirection[kInputKeyboard] = readings.ArrowDirection;
 
-    keys = SDL_GetKeyState(nullptr);
-    for (const auto& arrow : kArrowKeys) {
-        if (keys[arrow.key]) {
-            JoystickDirection[kInputKeyboard] = arrow.direction;
-            break;
-        }
-    }
-
-    const Uint8 mouseButtons = SDL_GetMouseState(&MouseX, &MouseY);
-    MouseX = ScalePointerToDrawingSpace(MouseX, visuals->ScreenWidth,
+    MouseX = ScalePointerToDrawingSpace(readings.PointerX, visuals->ScreenWidth,
                                         static_cast<int>(kScreenUnitsWide));
-    MouseY = ScalePointerToDrawingSpace(MouseY, visuals->ScreenHeight,
+    MouseY = ScalePointerToDrawingSpace(readings.PointerY, visuals->ScreenHeight,
                                         static_cast<int>(kScreenUnitsHigh));
+    // A press and release within one frame (a tap) counts as a press of that frame.
     for (int button = 0; button < kMouseButtonsRead; button++) {
-        if (mouseButtons & (1u << button)) {
-            if (!MouseButtonWasClicked[button]) {
-                MouseButtonPressed[button] = true;
-                MouseButtonWasClicked[button] = true;
-            }
-        } else {
-            MouseButtonWasClicked[button] = false;
-        }
+        const bool freshlyHeld = readings.MouseHeld[button] && !MouseButtonWasClicked[button];
+        MouseButtonPressed[button] = readings.MouseWentDown[button] || freshlyHeld;
+        MouseButtonWasClicked[button] = readings.MouseHeld[button];
     }
 
-    SDL_Joystick* const devices[] = {JoystickDeviceOne, JoystickDeviceTwo};
     for (int device = 0; device < 2; device++) {
-        if (!devices[device]) continue;
-        SDL_JoystickUpdate();
-        const JoystickMapping mapping{JoyUP[device],    JoyDOWN[device],    JoyLEFT[device],
-                                      JoyRIGHT[device], JoyButton1[device], JoyButton2[device]};
-        const JoystickActions actions = ReadJoystickActions(
-            mapping,
-            TakeSnapshot(devices[device], NumberOfJoyAxises[device], NumberOfJoyButtons[device]));
         const int entry = device + kInputJoystickOne;
-        JoystickDirection[entry] = actions.Direction;
-        JoystickButtonOne[entry] = actions.ButtonOne;
-        JoystickButtonTwo[entry] = actions.ButtonTwo;
+        JoystickDirection[entry] = readings.Joysticks[device].Direction;
+        JoystickButtonOne[entry] = readings.Joysticks[device].ButtonOne;
+        JoystickButtonTwo[entry] = readings.Joysticks[device].ButtonTwo;
     }
 
     Uint8* const combined[] = {JoystickDirection, JoystickButtonOne, JoystickButtonTwo};

@@ -47,6 +47,22 @@ Uint8 FirstActiveJoystickAction(const JoystickSnapshot& joystick);
 // A pointer coordinate of a window of windowPixels in the drawing space of drawingUnits.
 int ScalePointerToDrawingSpace(int pixel, int windowPixels, int drawingUnits);
 
+constexpr int kMouseButtonsRead = 2;  // the left and the middle button
+
+// What the devices and the window gave during one frame's polling, before the
+// game's rules turn it into the frame's input.
+struct DeviceReadings {
+    bool WindowClosed;
+    bool WindowShownOrHidden;  // a focus or visibility change
+    bool EscapePressed;
+    char Key;                           // code of the frame's last key-down that gives one, else 0
+    Uint8 ArrowDirection;               // from the held arrow keys
+    int PointerX, PointerY;             // window pixels
+    bool MouseHeld[kMouseButtonsRead];  // at the end of the polling
+    bool MouseWentDown[kMouseButtonsRead];  // a button-down event was among the events
+    JoystickActions Joysticks[2];           // zero for a joystick that is not open
+};
+
 // Keyboard, mouse and joysticks sampled once per frame, plus the window events.
 class Input {
 public:
@@ -80,7 +96,12 @@ public:
     int MouseY;
     int DelayAllUserInput;  // frames of ignored input still to come; -1 = none
 
+    // Reads the devices unless input is delayed, then applies the frame's rules.
     void GetAllUserInput();
+    // The frame's rules over what the devices gave: the reset, the input delay,
+    // Escape and the quit request, the keyboard buttons, the mouse press and the
+    // combined entry. Nothing here touches a device.
+    void ApplyUserInput(const DeviceReadings& readings);
     Uint8 QueryJoysticksForAction(Uint8 joystick);
     // Puts the default action codes on both joysticks.
     void SetDefaultJoystickMapping();

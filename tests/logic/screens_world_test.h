@@ -21,7 +21,7 @@ struct FrameInput {
     bool click = false;
     int mouseX = 0, mouseY = 0;
     Uint8 direction = 0;
-    bool buttonOne = false;
+    bool buttonOne = false;  // of a joystick; the keyboard's buttons are keys
     bool buttonTwo = false;
     int device = kInputKeyboard;  // which entry the direction and buttons come from
     bool escape = false;
@@ -95,41 +95,23 @@ protected:
     }
 
 private:
+    // The devices give what the frame describes; the game's own rules do the rest.
     static void Poll(const FrameInput& frame) {
-        input->KeyOnKeyboardPressedByUser = 0;
-        input->MouseButtonPressed[0] = input->MouseButtonPressed[1] = false;
-        for (int entry = 0; entry < 4; entry++) {
-            input->JoystickDirection[entry] = 0;
-            input->JoystickButtonOne[entry] = 0;
-            input->JoystickButtonTwo[entry] = 0;
+        DeviceReadings readings{};
+        readings.EscapePressed = frame.escape;
+        readings.Key = frame.key;
+        readings.PointerX = frame.mouseX;
+        readings.PointerY = frame.mouseY;
+        readings.MouseHeld[0] = readings.MouseWentDown[0] = frame.click;
+        if (frame.device == kInputKeyboard) {
+            readings.ArrowDirection = frame.direction;
+        } else {
+            JoystickActions& joystick = readings.Joysticks[frame.device - kInputJoystickOne];
+            joystick.Direction = frame.direction;
+            joystick.ButtonOne = frame.buttonOne ? 1 : 0;
+            joystick.ButtonTwo = frame.buttonTwo ? 1 : 0;
         }
-        if (input->DelayAllUserInput >= 0) {
-            input->DelayAllUserInput--;
-            return;
-        }
-        if (frame.escape) {
-            if (screens->ScreenToDisplay == kScreenTitle) {
-                input->KeyOnKeyboardPressedByUser = kQuitRequest;
-            } else {
-                screens->ScreenTransitionStatus = kFadingOut;
-                screens->ExitToTitleScreen = true;
-            }
-        }
-        if (frame.key != 0) input->KeyOnKeyboardPressedByUser = frame.key;
-        input->MouseButtonPressed[0] = frame.click;
-        input->MouseX = frame.mouseX;
-        input->MouseY = frame.mouseY;
-        input->JoystickDirection[frame.device] = frame.direction;
-        input->JoystickButtonOne[frame.device] = frame.buttonOne ? 1 : 0;
-        input->JoystickButtonTwo[frame.device] = frame.buttonTwo ? 1 : 0;
-        for (int entry = 0; entry < 3; entry++) {
-            if (input->JoystickDirection[3] == 0)
-                input->JoystickDirection[3] = input->JoystickDirection[entry];
-            if (input->JoystickButtonOne[3] == 0)
-                input->JoystickButtonOne[3] = input->JoystickButtonOne[entry];
-            if (input->JoystickButtonTwo[3] == 0)
-                input->JoystickButtonTwo[3] = input->JoystickButtonTwo[entry];
-        }
+        input->ApplyUserInput(readings);
     }
 
     std::unique_ptr<HeadlessGame> objects_;
@@ -162,9 +144,11 @@ inline FrameInput Stick(Uint8 direction, int device = kInputKeyboard) {
     return frame;
 }
 
+// On the keyboard button one is the key "z".
 inline FrameInput ButtonOne(int device = kInputKeyboard) {
     FrameInput frame;
-    frame.buttonOne = true;
+    if (device == kInputKeyboard) frame.key = 'z';
+    frame.buttonOne = device != kInputKeyboard;
     frame.device = device;
     return frame;
 }

@@ -258,6 +258,22 @@ TEST(InputPolling, MouseReportsPositionAndPressOnlyInItsFirstFrame) {
     }
 }
 
+// A touchpad tap: the button goes down and up again before the frame polls.
+TEST(InputPolling, PressAndReleaseWithinOneFrameIsAPress) {
+    RunningGame running;
+    MovePointer(200, 100);
+    RunFrames(1);
+    for (const int entry : {0, 1}) {
+        PressMouseButton(entry + 1);
+        ReleaseMouseButton(entry + 1);
+        Poll();
+        EXPECT_TRUE(input->MouseButtonPressed[entry]) << "button " << entry + 1;
+        EXPECT_FALSE(input->MouseButtonWasClicked[entry]) << "the button is up again";
+        Poll();
+        EXPECT_FALSE(input->MouseButtonPressed[entry]) << "one frame only, button " << entry + 1;
+    }
+}
+
 TEST(InputPolling, DelayIgnoresInputAndKeepsItQueued) {
     RunningGame running;
     PressKey("Down");
