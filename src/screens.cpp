@@ -810,10 +810,12 @@ void Screens::DisplayOptionsScreen() {
         else
             DrawOptionsPicture();
     }
+    // The key or button that ends a set-up step is not also given to the widgets.
+    const bool setupWasRunning = input->RotateSetupProcess != 0 || input->JoystickSetupProcess != 0;
     const char key = KeyOfFrame();
     ProcessKeyboardSetup(key);
     ProcessJoystickSetup(key);
-    if (input->RotateSetupProcess == 0 && input->JoystickSetupProcess == 0) {
+    if (!setupWasRunning && input->RotateSetupProcess == 0 && input->JoystickSetupProcess == 0) {
         interface->ProcessAllButtonsOnScreen();
         interface->ArrowSelected = -1;
         interface->ProcessAllArrowSetsOnScreen();

@@ -307,6 +307,7 @@ TEST_F(ScreenFlow, KeyboardSetupTakesTwoLetters) {
         {"q then z", {'@', 'q', 'z'}, 0, 'q', 'z'},
         {"z and x refused for button one", {'@', 'z', 'x', 'k', 'k'}, 0, 'k', 'k'},
         {"digits and capitals ignored", {'@', '5', 'Q', '+'}, 1, '^', '^'},
+        {"the same letter twice", {'@', 'q', 'q'}, 0, 'q', 'q'},
         {"F2 at step two cancels", {'@', 'q', '@'}, 0, '^', '^'},
         {"F1 without a joystick does nothing", {'!'}, 0, '^', '^'},
     };
@@ -324,6 +325,10 @@ TEST_F(ScreenFlow, KeyboardSetupTakesTwoLetters) {
         EXPECT_EQ(input->JoystickSetupProcess, 0) << test.name;
         EXPECT_EQ(input->UserDefinedRotateCounterClockwise, test.expectedOne) << test.name;
         EXPECT_EQ(input->UserDefinedRotateClockwise, test.expectedTwo) << test.name;
+        // The key that finishes the set-up is a keyboard button too, but only for later frames.
+        EXPECT_EQ(screens->ScreenToDisplay, kScreenOptions) << test.name;
+        EXPECT_EQ(screens->ScreenTransitionStatus, kFadeShown) << test.name;
+        EXPECT_EQ(interface->GUIs[8].AnimationTimer, -1) << test.name << ": \"Back\" not pressed";
         interface->DestroyAllButtons();
         interface->DestroyAllArrowSets();
     }
