@@ -624,7 +624,11 @@ void Screens::DisplayQuillnorthScreen() {
         ScreenMustBeDrawn = true;
     }
     if (game->Debug > 1) game->Debug = 0;
-    if (ScreenTransitionStatus == kFadedOut) ScreenToDisplay = kScreenTitle;
+    if (ScreenTransitionStatus != kFadedOut) return;
+    // An Escape leaves the logo's timer running; the title is never timed.
+    ScreenToDisplay = kScreenTitle;
+    DisplayScreenTimer = kNotTimed;
+    input->DelayAllUserInput = kLeaveInputDelayFrames;
 }
 
 void Screens::DisplayTitleScreen() {

@@ -140,6 +140,35 @@ TEST_F(ScreenFlow, ClickSkipsEachLogoOnceShown) {
     EXPECT_EQ(NextScreenAfter(Click(320, 240), 10), kScreenTitle);
 }
 
+// Skipping the maker logo hands the title an untimed screen and a moment without
+// input, whichever way the logo was skipped.
+TEST_F(ScreenFlow, SkippingTheMakerLogoLeavesTheTitleWaitingForThePlayer) {
+    struct Case {
+        const char* name;
+        FrameInput skip;
+        FrameInput later;  // 18 frames (0.3 s) after the skip
+    };
+    const Case cases[] = {
+        {"Space, then Space again", Key('_'), Key('_')},
+        {"a click, then Return", Click(320, 240), Key('/')},
+        {"Escape, then nothing", Escape(), {}},
+    };
+    for (const Case& test : cases) {
+        EnterScreen(kScreenMakerLogo);
+        screens->DisplayScreenTimer = 450;
+        ASSERT_GT(PassesUntil([] { return screens->ScreenTransitionStatus == kFadeShown; }, 20), 0);
+        Pass(test.skip);
+        Passes(17);
+        Pass(test.later);
+        EXPECT_EQ(PassesUntil([] { return screens->ScreenToDisplay != kScreenTitle; }, 700), -1)
+            << test.name << ": the title left by itself for screen "
+            << int(screens->ScreenToDisplay);
+        EXPECT_EQ(screens->ScreenTransitionStatus, kFadeShown) << test.name;
+        EXPECT_EQ(screens->DisplayScreenTimer, -1) << test.name;
+        interface->DestroyAllButtons();
+    }
+}
+
 TEST_F(ScreenFlow, DebugKeyOnMakerLogoTogglesDebugMode) {
     EnterScreen(kScreenMakerLogo);
     screens->DisplayScreenTimer = 450;
