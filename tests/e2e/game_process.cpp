@@ -67,6 +67,14 @@ void SleepMilliseconds(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+void SkipLogos(GameProcess& process) {
+    for (int click = 0; click < 6; click++) {
+        SleepMilliseconds(400);
+        process.ClickAt(600, 20);  // clear of the title menu's buttons
+    }
+    SleepMilliseconds(800);
+}
+
 GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::string& home,
                          const std::string& workingDirectory)
     : pid_(-1),

@@ -58,6 +58,10 @@ private:
     bool exited_;
 };
 
+// Gets from the logos to the title menu the way a player does: a click skips
+// each logo once it is shown.
+void SkipLogos(GameProcess& process);
+
 // Sleeps the test for a while (the game runs at its own pace).
 void SleepMilliseconds(int milliseconds);
 

@@ -32,14 +32,6 @@ std::string OptionsWithEmptyTables() {
     return text;
 }
 
-void SkipLogos(GameProcess& process) {
-    for (int click = 0; click < 6; click++) {
-        SleepMilliseconds(400);
-        process.ClickAt(600, 20);  // clear of the title menu's buttons
-    }
-    SleepMilliseconds(800);
-}
-
 // The name-entry and high-score screens carry a yellow heading and rule across
 // the top of an otherwise dark picture; the playing screen never shows that much
 // pure yellow there.

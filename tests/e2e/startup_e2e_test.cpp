@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "game_process.h"
@@ -17,27 +16,19 @@ int CountLines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// Gets from the logos to the title menu the way a player does: a click skips
-// each logo once it is shown.
-void SkipLogos(GameProcess& process) {
-    for (int click = 0; click < 6; click++) {
-        SleepMilliseconds(400);
-        process.ClickAt(600, 20);  // clear of the title menu's buttons
-    }
-    SleepMilliseconds(800);
-}
-
 // A data directory that mirrors the real one but lacks one file.
 std::string DataTreeWithout(const std::string& missingFile) {
     const std::string root = MakeTemporaryDirectory();
     const std::string source = SourceDirectory() + "/data";
     const char* directories[] = {"graphics", "boards", "fonts", "interface", "music", "sound"};
-    mkdir((root + "/data").c_str(), 0755);
     for (const char* directory : directories) {
-        const std::string command = "cp -r '" + source + "/" + directory + "' '" + root + "/data/'";
-        if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
+        std::error_code error;
+        std::filesystem::create_directories(root + "/data/" + directory);
+        std::filesystem::copy(source + "/" + directory, root + "/data/" + directory,
+                              std::filesystem::copy_options::recursive, error);
+        if (error) ADD_FAILURE() << "copying data/" << directory << ": " << error.message();
     }
-    unlink((root + "/data/" + missingFile).c_str());
+    std::filesystem::remove(root + "/data/" + missingFile);
     return root;
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -12,12 +13,36 @@ std::string SourceDirectory() {
     return CHOMPRIX_SOURCE_DIR;
 }
 
+namespace {
+
+// Every directory made for a test, removed with its contents when the test program ends.
+class TemporaryDirectories {
+public:
+    ~TemporaryDirectories() {
+        std::error_code ignored;
+        for (const std::string& directory : made_)
+            std::filesystem::remove_all(directory, ignored);
+    }
+    void Add(const std::string& directory) { made_.push_back(directory); }
+
+private:
+    std::vector<std::string> made_;
+};
+
+TemporaryDirectories& MadeDirectories() {
+    static TemporaryDirectories directories;
+    return directories;
+}
+
+}  // namespace
+
 std::string MakeTemporaryDirectory() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/chomprix-test-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
+    MadeDirectories().Add(buffer.data());
     return std::string(buffer.data());
 }
 

@@ -5,7 +5,8 @@
 
 // The repository root, where data/ lies.
 std::string SourceDirectory();
-// A fresh empty directory under the system's temporary directory.
+// A fresh empty directory under the system's temporary directory, removed with
+// everything in it when the test program ends.
 std::string MakeTemporaryDirectory();
 // Writes text to a file, creating or replacing it.
 void WriteTextFile(const std::string& path, const std::string& text);
