@@ -124,23 +124,9 @@ void PutPngChunk(std::string& out, const char* type, const std::string& payload)
                                                     static_cast<uInt>(typed.size()))));
 }
 
-// The GL stack unloads its driver when the window goes; the leak checker of the
-// sanitizer build can then no longer tell the driver's lifetime allocations
-// from ours. Keeping the driver loaded lets its suppressions apply.
-void KeepGraphicsDriverLoaded() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const char* libraries[] = {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                               "libLLVM-15.so.1"};
-    for (const char* library : libraries)
-        dlopen(library, RTLD_NOW | RTLD_NODELETE);
-}
-
 }  // namespace
 
 void StartGame(const std::vector<std::string>& arguments) {
-    KeepGraphicsDriverLoaded();
     gameHome = MakeTemporaryDirectory();
     setenv("HOME", gameHome.c_str(), 1);
     unsetenv("APPDATA");
@@ -172,6 +158,13 @@ void StopGame() {
     gameWindow = 0;
     if (!previousWorkingDirectory.empty() && chdir(previousWorkingDirectory.c_str()) != 0)
         std::abort();
+}
+
+void KeepGraphicsDriverLoaded() {
+    const char* libraries[] = {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                               "libLLVM-15.so.1"};
+    for (const char* library : libraries)
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
 }
 
 std::string GameHomeDirectory() {

@@ -17,6 +17,12 @@ void StopGame();
 // The temporary HOME of the running game (its options file lies there).
 std::string GameHomeDirectory();
 
+// The GL stack unloads its driver when the window goes; the leak checker of the
+// sanitizer build can then no longer tell the driver's lifetime allocations from
+// ours. Loading the driver once for the whole test program, never to be unloaded,
+// lets its suppressions apply whichever tests run.
+void KeepGraphicsDriverLoaded();
+
 // Runs main-loop passes without the frame wait.
 void RunFrames(int count);
 // Runs passes until the condition holds or maxFrames passed; returns whether it held.

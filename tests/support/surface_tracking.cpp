@@ -1,0 +1,83 @@
+// Every picture surface the game or a test makes carries a small record of where
+// it was made, so that the sanitizer's leak check reports a surface that is never
+// freed with the code that made it. The SDL libraries are built without frame
+// pointers: the leak check's own record of an allocation inside them ends in the
+// library, where it cannot be told from the libraries' own lifetime allocations.
+//
+// The test programs are linked with the linker's --wrap for the functions below,
+// so every call of them from our code arrives here first.
+
+#include <cstdint>
+#include <map>
+
+#include "SDL.h"
+#include "SDL_image.h"
+#include "SDL_ttf.h"
+
+extern "C" {
+SDL_Surface* __real_SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth, Uint32 red,
+                                         Uint32 green, Uint32 blue, Uint32 alpha);
+SDL_Surface* __real_SDL_LoadBMP_RW(SDL_RWops* source, int freeSource);
+SDL_Surface* __real_IMG_Load(const char* file);
+SDL_Surface* __real_TTF_RenderText_Solid(TTF_Font* font, const char* text, SDL_Color colour);
+SDL_Surface* __real_TTF_RenderText_Blended(TTF_Font* font, const char* text, SDL_Color colour);
+void __real_SDL_FreeSurface(SDL_Surface* surface);
+}
+
+namespace {
+
+// What the leak check names for a surface never freed.
+struct SurfaceMadeHere {
+    SDL_Surface* surface;
+};
+
+// Each live surface's record, hidden from the leak check's pointer scan so that
+// a surface nobody frees leaves its record unreachable.
+std::map<SDL_Surface*, std::uintptr_t>& LiveSurfaces() {
+    static auto* live = new std::map<SDL_Surface*, std::uintptr_t>();
+    return *live;
+}
+
+__attribute__((noinline)) SDL_Surface* Track(SDL_Surface* surface) {
+    if (surface)
+        LiveSurfaces()[surface] = ~reinterpret_cast<std::uintptr_t>(new SurfaceMadeHere{surface});
+    return surface;
+}
+
+}  // namespace
+
+extern "C" {
+
+SDL_Surface* __wrap_SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth, Uint32 red,
+                                         Uint32 green, Uint32 blue, Uint32 alpha) {
+    return Track(__real_SDL_CreateRGBSurface(flags, width, height, depth, red, green, blue, alpha));
+}
+
+SDL_Surface* __wrap_SDL_LoadBMP_RW(SDL_RWops* source, int freeSource) {
+    return Track(__real_SDL_LoadBMP_RW(source, freeSource));
+}
+
+SDL_Surface* __wrap_IMG_Load(const char* file) {
+    return Track(__real_IMG_Load(file));
+}
+
+SDL_Surface* __wrap_TTF_RenderText_Solid(TTF_Font* font, const char* text, SDL_Color colour) {
+    return Track(__real_TTF_RenderText_Solid(font, text, colour));
+}
+
+SDL_Surface* __wrap_TTF_RenderText_Blended(TTF_Font* font, const char* text, SDL_Color colour) {
+    return Track(__real_TTF_RenderText_Blended(font, text, colour));
+}
+
+void __wrap_SDL_FreeSurface(SDL_Surface* surface) {
+    if (surface && surface->refcount <= 1) {
+        const auto found = LiveSurfaces().find(surface);
+        if (found != LiveSurfaces().end()) {
+            delete reinterpret_cast<SurfaceMadeHere*>(~found->second);
+            LiveSurfaces().erase(found);
+        }
+    }
+    __real_SDL_FreeSurface(surface);
+}
+
+}  // extern "C"
