@@ -113,6 +113,26 @@ void Audio::PlayDigitalSoundFX(Uint8 effect, int loops) {
         std::printf("Mix_PlayChannel: %s\n", Mix_GetError());
 }
 
+void Audio::StopAllSoundEffects() {
+    if (AudioWorking) Mix_HaltChannel(-1);
+}
+
+void Audio::PauseMusic() {
+    if (AudioWorking) Mix_PauseMusic();
+}
+
+void Audio::ResumeMusicIfPaused() {
+    if (AudioWorking && Mix_PausedMusic()) Mix_ResumeMusic();
+}
+
+void Audio::SetMusicVolume(int volume) {
+    if (AudioWorking) Mix_VolumeMusic(volume);
+}
+
+bool Audio::MusicIsPlaying() const {
+    return AudioWorking && Mix_PlayingMusic() != 0;
+}
+
 void Audio::ApplySoundVolume() {
     if (!MixerIsOpen()) return;
     for (int channel = 0; channel < kNumberOfMixingChannels; channel++)

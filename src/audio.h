@@ -4,9 +4,36 @@
 #include "SDL.h"
 #include "SDL_mixer.h"
 
+// Music tracks, by their number in the track table.
+enum MusicTrackNumber : Uint8 {
+    kMusicTitle,
+    kMusicInGame,
+    kMusicEnding,
+    kMusicNewHighScore,
+    kMusicLastBoard,
+};
 constexpr int kNumberOfMusicTracks = 5;
+
+// Sound effects, by their number in the effect table.
+enum SoundEffect : Uint8 {
+    kSoundClick,
+    kSoundPellet,
+    kSoundStart,
+    kSoundScaredGhosts,
+    kSoundGhostEaten,
+    kSoundPlayerCaught,
+    kSoundExtraLife,
+    kSoundPlayerSpotted,
+    kSoundEyesHome,
+    kSoundWomanScream,
+    kSoundGhostScream,
+};
 constexpr int kNumberOfSoundEffects = 11;
 constexpr int kNumberOfMixingChannels = 16;
+
+// Loop counts of the mixer: a track or effect is played once more per loop.
+constexpr int kPlayOnce = 0;
+constexpr int kLoopForever = -1;
 
 // The mixer, the five music tracks and the eleven sound effects.
 class Audio {
@@ -23,7 +50,13 @@ public:
 
     bool SetupAudio();
     void PlayMusic(Uint8 track, int loops);
-    void PlayDigitalSoundFX(Uint8 effect, int loops);
+    void PlayDigitalSoundFX(Uint8 effect, int loops = kPlayOnce);
+    // The mixer calls the game makes directly; each does nothing without a working mixer.
+    void StopAllSoundEffects();
+    void PauseMusic();
+    void ResumeMusicIfPaused();
+    void SetMusicVolume(int volume);
+    bool MusicIsPlaying() const;
     // Gives every mixing channel and every effect the current SoundVolume.
     void ApplySoundVolume();
 };

@@ -16,7 +16,6 @@ static_assert(sizeof(Game::FramesPerSecondArray) / sizeof(Uint32) == kFramesPerS
 constexpr float kOverlayX = 3.0f;
 constexpr float kOverlayFirstY = 429.0f;
 constexpr float kOverlayLineStep = 16.0f;
-constexpr int kOverlayFont = 2;
 constexpr Uint8 kOverlayInk = 1;  // nearly black on the white plate
 constexpr Uint8 kOverlayPlate = 255;
 
@@ -67,12 +66,12 @@ void Game::DisplayDebuggingInfo() {
     float y = kOverlayFirstY;
     for (int value : values) {
         std::snprintf(visuals->VariableText, sizeof visuals->VariableText, "%i", value);
-        visuals->DrawTextOntoScreenBuffer("0000", visuals->FontDefault[kOverlayFont], kOverlayX, y,
-                                          0, kOverlayPlate, kOverlayPlate, kOverlayPlate,
+        visuals->DrawTextOntoScreenBuffer("0000", visuals->FontDefault[kFont14], kOverlayX, y,
+                                          kAlignLeft, kOverlayPlate, kOverlayPlate, kOverlayPlate,
                                           kOverlayPlate, kOverlayPlate, kOverlayPlate);
-        visuals->DrawTextOntoScreenBuffer(visuals->VariableText, visuals->FontDefault[kOverlayFont],
-                                          kOverlayX, y, 0, kOverlayInk, kOverlayInk, kOverlayInk,
-                                          kOverlayPlate, kOverlayPlate, kOverlayPlate);
+        visuals->DrawTextOntoScreenBuffer(visuals->VariableText, visuals->FontDefault[kFont14],
+                                          kOverlayX, y, kAlignLeft, kOverlayInk, kOverlayInk,
+                                          kOverlayInk, kOverlayPlate, kOverlayPlate, kOverlayPlate);
         y += kOverlayLineStep;
     }
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "SDL_opengl.h"
 #include "game.h"
 #include "interface.h"
 #include "logic.h"
@@ -20,15 +19,15 @@ struct KeyCodeRow {
 };
 
 constexpr KeyCodeRow kKeyCodes[] = {
-    {SDLK_BACKSPACE, SDLK_BACKSPACE, '<', '<'},
-    {SDLK_RETURN, SDLK_RETURN, '/', '/'},
-    {SDLK_SPACE, SDLK_SPACE, '_', '_'},
-    {SDLK_PLUS, SDLK_PLUS, '+', '+'},
-    {SDLK_KP_PLUS, SDLK_KP_PLUS, '+', '+'},
-    {SDLK_EQUALS, SDLK_EQUALS, '=', '+'},
-    {SDLK_F1, SDLK_F1, '!', '!'},
-    {SDLK_F2, SDLK_F2, '@', '@'},
-    {SDLK_F12, SDLK_F12, '|', '|'},
+    {SDLK_BACKSPACE, SDLK_BACKSPACE, kKeyBackspace, kKeyBackspace},
+    {SDLK_RETURN, SDLK_RETURN, kKeyReturn, kKeyReturn},
+    {SDLK_SPACE, SDLK_SPACE, kKeySpace, kKeySpace},
+    {SDLK_PLUS, SDLK_PLUS, kKeyPlus, kKeyPlus},
+    {SDLK_KP_PLUS, SDLK_KP_PLUS, kKeyPlus, kKeyPlus},
+    {SDLK_EQUALS, SDLK_EQUALS, kKeyEquals, kKeyPlus},
+    {SDLK_F1, SDLK_F1, kKeyF1, kKeyF1},
+    {SDLK_F2, SDLK_F2, kKeyF2, kKeyF2},
+    {SDLK_F12, SDLK_F12, kKeyF12, kKeyF12},
     {SDLK_0, SDLK_9, '0', '0'},
     {SDLK_a, SDLK_z, 'a', 'A'},
 };
@@ -92,19 +91,8 @@ bool ResizeWindow(int width, int height) {
     visuals->UnloadAllTextsFromMemory();
     visuals->UnloadSpritesFromMemory();
     interface->UnloadGUIFromMemory();
-    visuals->ScreenWidth = width;
-    visuals->ScreenHeight = height;
-    visuals->Screen = SDL_SetVideoMode(width, height, 0, SDL_OPENGL | SDL_RESIZABLE);
-    if (!visuals->Screen) {
-        std::printf("ERROR: SDL+OpenGL window resize failed\n");
-        game->CoreFailure = true;
-        return false;
-    }
-    std::printf("SDL+OpenGL window resized\n");
-    visuals->SetupProjection(width, height, true);
-    // The first picture after a resize starts from a fully transparent black.
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    if (!interface->CreateAllGUIAndInitialize(false) ||
+    if (!visuals->SetResizedVideoMode(width, height) ||
+        !interface->CreateAllGUIAndInitialize(false) ||
         !visuals->LoadSpritesIntoMemoryAndInitialize() || !visuals->LoadAllTextsIntoMemory()) {
         game->CoreFailure = true;
         return false;
@@ -343,9 +331,9 @@ void Input::ApplyUserInput(const DeviceReadings& readings) {
     // A user-defined key of 0 (an empty line in the options file) matches no key.
     const char code = KeyOnKeyboardPressedByUser;
     if (screens->ScreenToDisplay != kScreenNameInputKeyboard && code != 0) {
-        if (code == 'x' || code == UserDefinedRotateClockwise)
+        if (code == kKeyButtonTwo || code == UserDefinedRotateClockwise)
             JoystickButtonTwo[kInputKeyboard] = 1;
-        if (code == 'z' || code == UserDefinedRotateCounterClockwise)
+        if (code == kKeyButtonOne || code == UserDefinedRotateCounterClockwise)
             JoystickButtonOne[kInputKeyboard] = 1;
     }
     JoystickDirection[kInputKeyboard] = readings.ArrowDirection;

@@ -9,8 +9,20 @@ constexpr int kInputJoystickOne = 1;
 constexpr int kInputJoystickTwo = 2;
 constexpr int kInputCombined = 3;
 
+// Key codes of KeyOnKeyboardPressedByUser beside the letters and digits.
+constexpr char kKeyBackspace = '<';
+constexpr char kKeyReturn = '/';
+constexpr char kKeySpace = '_';
+constexpr char kKeyPlus = '+';
+constexpr char kKeyEquals = '=';
+constexpr char kKeyF1 = '!';
+constexpr char kKeyF2 = '@';
+constexpr char kKeyF12 = '|';
 constexpr char kQuitRequest = '~';
 constexpr char kNoUserDefinedKey = '^';
+// The letters that always act as the keyboard's two buttons.
+constexpr char kKeyButtonOne = 'z';
+constexpr char kKeyButtonTwo = 'x';
 
 // Joystick action codes: 1 to 8 name axis code - 1, 9 and above button code - 9.
 constexpr Uint8 kFirstAxisAction = 1;

@@ -6,6 +6,7 @@
 
 #include "audio.h"
 #include "input.h"
+#include "logic.h"
 #include "screens.h"
 #include "visuals.h"
 
@@ -57,14 +58,6 @@ constexpr GUIRow kGUITable[] = {
 };
 static_assert(sizeof kGUITable / sizeof kGUITable[0] == kNumberOfGUIs, "one row per GUI image");
 
-constexpr int kLeftSelector = 0;
-constexpr int kRightSelector = 1;
-constexpr int kFirstButton = 2;
-constexpr int kLastButton = 9;
-constexpr int kHighlightBar = 10;
-constexpr int kFirstArrow = 11;
-constexpr int kLastArrow = 30;
-
 constexpr SDL_Color kLabelColor = {0, 0, 0, 0};
 constexpr SDL_Color kLabelOutlineColor = {100, 100, 0, 0};
 
@@ -88,14 +81,6 @@ constexpr int kTimerIdle = -1;
 constexpr int kButtonInputDelayFrames = 22;
 constexpr int kArrowInputDelayFrames = 15;
 constexpr int kMenuMoveInputDelayFrames = 10;
-constexpr Uint8 kClickSound = 0;
-
-constexpr Uint8 kDirectionUp = 1;
-constexpr Uint8 kDirectionRight = 3;
-constexpr Uint8 kDirectionDown = 5;
-constexpr Uint8 kDirectionLeft = 7;
-constexpr char kKeyReturn = '/';
-constexpr char kKeySpace = '_';
 
 bool IsOnScreen(const Interfacea::GUI& gui) {
     return gui.OnScreenIndex >= 0;
@@ -124,14 +109,10 @@ void ResetLook(Interfacea::GUI& gui, float transparency) {
     gui.AnimationTimer = kTimerIdle;
 }
 
-void PlayClick() {
-    if (audio) audio->PlayDigitalSoundFX(kClickSound, 0);
-}
-
 void Activate(Interfacea::GUI& gui, int inputDelayFrames) {
     gui.AnimationTimer = kPressFrames;
     input->DelayAllUserInput = inputDelayFrames;
-    PlayClick();
+    audio->PlayDigitalSoundFX(kSoundClick);
 }
 
 // Counts a widget's press down; returns true in the frame it reaches 0.
@@ -145,7 +126,7 @@ bool CountPressDown(Interfacea::GUI& gui) {
 void AnnounceMenuMove() {
     input->DelayAllUserInput = kMenuMoveInputDelayFrames;
     screens->ScreenMustBeDrawn = true;
-    PlayClick();
+    audio->PlayDigitalSoundFX(kSoundClick);
 }
 
 // Up and down move the selection by one step and wrap around at both ends.
@@ -264,26 +245,23 @@ bool Interfacea::PointIsOnWidget(const GUI& gui, float x, float y) {
 }
 
 void Interfacea::DrawGUI(int index) {
-    if (index < 0 || index >= kNumberOfGUIs || !visuals || !visuals->HasGLContext()) return;
+    if (index < 0 || index >= kNumberOfGUIs) return;
     const GUI& gui = GUIs[index];
-    if (gui.OGL_Texture == 0) return;
-
-    glPushMatrix();
-    glBindTexture(GL_TEXTURE_2D, gui.OGL_Texture);
-    glEnable(GL_TEXTURE_2D);
     // The pivot is the picture's top-left corner, placed so that the picture
     // stays centred on its position at any scale.
-    glTranslatef(gui.ScreenX - gui.Width / 2.0f * gui.ScaleX,
-                 gui.ScreenY - gui.Height / 2.0f * gui.ScaleY, 0.0f);
-    glScalef(gui.ScaleX, gui.ScaleY, 1.0f);
-    glRotatef(gui.RotationDegree, 0.0f, 0.0f, 1.0f);
-    glColor4f(gui.RedHue, gui.GreenHue, gui.BlueHue, gui.Transparency);
-    if (gui.Smooth) visuals->SmoothBoundTexture();
-    float left = 0.0f, right = gui.Width, top = 0.0f, bottom = gui.Height;
-    if (gui.FlipX) std::swap(left, right);
-    if (gui.FlipY) std::swap(top, bottom);
-    visuals->DrawTexturedQuad(gui.OGL_Texture, left, top, right, bottom);
-    glPopMatrix();
+    const Visuals::QuadPlacement placement{gui.ScreenX - gui.Width / 2.0f * gui.ScaleX,
+                                           gui.ScreenY - gui.Height / 2.0f * gui.ScaleY,
+                                           gui.ScaleX,
+                                           gui.ScaleY,
+                                           gui.RotationDegree,
+                                           gui.RedHue,
+                                           gui.GreenHue,
+                                           gui.BlueHue,
+                                           gui.Transparency,
+                                           gui.Smooth,
+                                           gui.FlipX,
+                                           gui.FlipY};
+    visuals->DrawPlacedQuad(gui.OGL_Texture, placement, 0.0f, 0.0f, gui.Width, gui.Height);
 }
 
 void Interfacea::CreateButton(int guiIndex, int onScreenIndex, float x, float y) {

@@ -7,6 +7,19 @@
 
 constexpr int kNumberOfGUIs = 31;
 
+// Numbers of the interface pictures: the selectors beside the highlighted button,
+// the labelled button plates, the highlight bar of an arrow set and the arrows.
+enum GuiNumber : int {
+    kLeftSelector = 0,
+    kRightSelector = 1,
+    kFirstButton = 2,  // "Start!", then "Options", "How To Play", "High Scores", "About", "Exit"
+    kBackButton = 8,
+    kLastButton = 9,
+    kHighlightBar = 10,
+    kFirstArrow = 11,
+    kLastArrow = 30,
+};
+
 // The interface pictures: selectors, labelled buttons, the highlight bar and the arrows.
 class Interfacea {
 public:

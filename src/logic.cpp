@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "SDL_mixer.h"
 #include "audio.h"
 #include "data.h"
 #include "game.h"
@@ -52,7 +51,8 @@ struct BoardCode {
     Uint8 Tile;
     Uint8 Pellet;
 };
-constexpr BoardCode kBoardCodes[] = {{0, 1, 0}, {10, 0, 2}, {11, 0, 1}};
+constexpr BoardCode kBoardCodes[] = {
+    {0, kTileWall, kNoPellet}, {10, kTileFloor, kPowerPellet}, {11, kTileFloor, kPellet}};
 static_assert(sizeof kBoardCodes / sizeof kBoardCodes[0] == 3, "wall, power pellet, pellet");
 
 struct ReturnCode {
@@ -61,10 +61,6 @@ struct ReturnCode {
 };
 constexpr ReturnCode kReturnCodes[] = {{9, 1}, {11, 2}, {6, 3}, {14, 4}, {10, 5}};
 static_assert(sizeof kReturnCodes / sizeof kReturnCodes[0] == 5, "up, down, left, right, marker");
-
-constexpr Uint8 kWall = 1;
-constexpr Uint8 kPellet = 1;
-constexpr Uint8 kPowerPellet = 2;
 
 // The four directions in the order of their sprites: hero pictures 10, 20, 30,
 // 40, flash sprites 46..49, ghost eyes 78..81.
@@ -100,12 +96,8 @@ static_assert(sizeof kRandomDirections / sizeof kRandomDirections[0] == 4, "25 %
 
 constexpr Uint8 kPlayerSpeed = 8;
 constexpr Uint8 kStartingLives = 2;
-constexpr Uint32 kFirstBoardFrameLockMs = 27;
 constexpr Uint8 kLastBoardLevel = 5;
-constexpr Uint8 kGameClearedLevel = 6;
-constexpr Uint8 kLastBoardMusicTrack = 4;
 constexpr Sint16 kGameClearedDeathFrames = 2;
-constexpr Uint8 kFadeOut = 2;
 constexpr Uint16 kPowerPelletBlinkStart = 100;
 
 constexpr int kHalfTile = kTileUnits / 2;
@@ -120,30 +112,9 @@ constexpr int kNumberOfExtraLives = 2;
 static_assert(sizeof kExtraLifeScores / sizeof kExtraLifeScores[0] == kNumberOfExtraLives,
               "one threshold per extra life");
 
-// Sound effects.
-constexpr Uint8 kSoundPellet = 1;
-constexpr Uint8 kSoundStart = 2;
-constexpr Uint8 kSoundScaredGhosts = 3;
-constexpr Uint8 kSoundGhostEaten = 4;
-constexpr Uint8 kSoundPlayerCaught = 5;
-constexpr Uint8 kSoundExtraLife = 6;
-constexpr Uint8 kSoundPlayerSpotted = 7;
-constexpr Uint8 kSoundEyesHome = 8;
-constexpr int kPlayOnce = 0;
-constexpr int kLoopForever = -1;
-
-// Sprites and screen geometry.
-constexpr Uint16 kFirstFlashSprite = 46;
-constexpr Uint16 kFirstGhostSprite = 60;
-constexpr Uint16 kScaredGhostSprite = 76;
-constexpr Uint16 kFirstEyesSprite = 78;
-constexpr Uint16 kPlayerSpritesPerDirection = 10;
-constexpr float kScreenCentreX = 320.0f;
-constexpr float kScreenCentreY = 240.0f;
-constexpr float kFlashGrowth = 0.2f;  // scale per frame
-constexpr float kFlashFade = 0.03f;   // transparency per frame
-constexpr int kViewColumns = 6;       // either side of the hero
-constexpr int kViewRows = 5;
+// Screen geometry.
+constexpr float kFlashGrowth = 0.2f;    // scale per frame
+constexpr float kFlashFade = 0.03f;     // transparency per frame
 constexpr float kContactUnits = 30.0f;  // strictly less, on both axes
 constexpr Sint16 kDeathFrames = 80;
 constexpr Uint16 kScaredFlickerFrames = 50;
@@ -190,14 +161,6 @@ const LevelRow& RowForLevel(int level) {
     return kLevels[level - 1];
 }
 
-void PlaySound(Uint8 effect, int loops = kPlayOnce) {
-    if (audio) audio->PlayDigitalSoundFX(effect, loops);
-}
-
-void StopAllSoundEffects() {
-    if (audio && audio->AudioWorking) Mix_HaltChannel(-1);
-}
-
 // Opens a board picture and checks what the loader relies on: 27 by 27 pixels,
 // one byte per pixel with a palette. Prints the reason and returns null otherwise.
 SDL_Surface* LoadBoardPicture(const char* file) {
@@ -210,7 +173,7 @@ SDL_Surface* LoadBoardPicture(const char* file) {
     if (!usable || SDL_LockSurface(picture) != 0) {
         std::printf("ERROR: Couldn't load board %s\n", file);
         if (picture) SDL_FreeSurface(picture);
-        if (game) game->CoreFailure = true;
+        game->CoreFailure = true;
         return nullptr;
     }
     return picture;
@@ -301,8 +264,8 @@ void Logic::LoadTilePlayfield() {
     BMPtoARRAY = LoadBoardPicture(files.BoardFile);
     for (int x = 0; x < kBoardSize; x++) {
         for (int y = 0; y < kBoardSize; y++) {
-            TilePlayfield[x][y] = BMPtoARRAY ? 0 : kWall;
-            PelletsPlayfield[x][y] = 0;
+            TilePlayfield[x][y] = BMPtoARRAY ? kTileFloor : kTileWall;
+            PelletsPlayfield[x][y] = kNoPellet;
         }
     }
     if (BMPtoARRAY) {
@@ -336,7 +299,6 @@ void Logic::LoadTilePlayfield() {
 }
 
 void Logic::ClearPowerPelletEatenAnimation() {
-    if (!visuals) return;
     for (int k = 0; k < kNumberOfDirections; k++) {
         Visuals::Sprite& flash = visuals->Sprites[kFirstFlashSprite + k];
         flash.ScreenX = kScreenCentreX;
@@ -397,12 +359,12 @@ void DeactivateAllGhosts(Logic& state) {
 }  // namespace
 
 void Logic::SetupForNewGame() {
-    if (game) game->FrameLock = kFirstBoardFrameLockMs;
+    game->FrameLock = kLevels[0].FrameLockMs;
     ResetPlayer(*this);
     Score = 0;
     Lives = kStartingLives;
     Level = 1;
-    if (data) data->PlayerRankOnGameOver = kNoHighScoreRank;
+    data->PlayerRankOnGameOver = kNoHighScoreRank;
     LoadTilePlayfield();
     Oneupawarded = 0;
     ResetTimers(*this);
@@ -410,15 +372,15 @@ void Logic::SetupForNewGame() {
         PowerPelletTime[level] = kLevels[level - 1].PowerPelletFrames;
     DeactivateAllGhosts(*this);
     LineUpGhosts(*this);
-    PlaySound(kSoundStart);
+    audio->PlayDigitalSoundFX(kSoundStart);
 }
 
 void Logic::SetupForNewBoard() {
     ResetPlayer(*this);
     if (Level <= kLastBoardLevel) Level++;
-    if (Level == kLastBoardLevel && audio) audio->PlayMusic(kLastBoardMusicTrack, 0);
+    if (Level == kLastBoardLevel) audio->PlayMusic(kMusicLastBoard, kPlayOnce);
     // The first board's speed is set by SetupForNewGame only.
-    if (Level >= 2 && game) game->FrameLock = RowForLevel(Level).FrameLockMs;
+    if (Level >= 2) game->FrameLock = RowForLevel(Level).FrameLockMs;
     LoadTilePlayfield();
     ResetTimers(*this);
     DeactivateAllGhosts(*this);
@@ -426,9 +388,9 @@ void Logic::SetupForNewBoard() {
     if (Level > kLastBoardLevel) {
         DeathAnimationTimer = kGameClearedDeathFrames;
         Lives = 0;
-        if (screens) screens->ScreenTransitionStatus = kFadeOut;
+        screens->ScreenTransitionStatus = kFadingOut;
     }
-    StopAllSoundEffects();
+    audio->StopAllSoundEffects();
 }
 
 void Logic::SetupForNewLife() {
@@ -440,7 +402,7 @@ void Logic::SetupForNewLife() {
 namespace {
 
 bool IsOpen(const Logic& state, int x, int y) {
-    return InsideBoard(x, y) && state.TilePlayfield[x][y] != kWall;
+    return InsideBoard(x, y) && state.TilePlayfield[x][y] != kTileWall;
 }
 
 bool NeighbourIsOpen(const Logic& state, int x, int y, const DirectionRow& way) {
@@ -498,29 +460,28 @@ void Logic::ProcessPlayer() {
     const int nextX = PlayerPlayfieldX + way->DeltaX;
     const int nextY = PlayerPlayfieldY + way->DeltaY;
     if (travelled == eatSense * kHalfTile && InsideBoard(nextX, nextY) &&
-        PelletsPlayfield[nextX][nextY] != 0) {
+        PelletsPlayfield[nextX][nextY] != kNoPellet) {
         if (PelletsPlayfield[nextX][nextY] == kPowerPellet) {
             ClearPowerPelletEatenAnimation();
-            if (visuals) {
-                Visuals::Sprite& flash =
-                    visuals->Sprites[kFirstFlashSprite + DirectionIndex(PlayerDirection)];
-                flash.ScreenX = kScreenCentreX;
-                flash.ScreenY = kScreenCentreY;
-                flash.ScaleX = 1.0f;
-                flash.ScaleY = 1.0f;
-                flash.RotationDegree = 0.0f;
-                flash.Transparency = 1.0f;
-            }
+            Visuals::Sprite& flash =
+                visuals->Sprites[kFirstFlashSprite + DirectionIndex(PlayerDirection)];
+            flash.ScreenX = kScreenCentreX;
+            flash.ScreenY = kScreenCentreY;
+            flash.ScaleX = 1.0f;
+            flash.ScaleY = 1.0f;
+            flash.RotationDegree = 0.0f;
+            flash.Transparency = 1.0f;
             for (Uint8& status : GhostStatus)
                 if (status == kGhostHunting) status = kGhostScared;
             NumberOfEatenGhosts = 0;
-            if (PowerPelletEatTimer == 0) PlaySound(kSoundScaredGhosts, kLoopForever);
+            if (PowerPelletEatTimer == 0)
+                audio->PlayDigitalSoundFX(kSoundScaredGhosts, kLoopForever);
             PowerPelletEatTimer = PowerPelletTime[PowerPelletTimeIndex(Level)];
             Score += kPowerPelletBonus * Level;
         }
         Score += kPelletPoints * Level;
-        PelletsPlayfield[nextX][nextY] = 0;
-        PlaySound(kSoundPellet);
+        PelletsPlayfield[nextX][nextY] = kNoPellet;
+        audio->PlayDigitalSoundFX(kSoundPellet);
         if (NumberOfPelletsOnBoard > 0) NumberOfPelletsOnBoard--;
     }
 
@@ -529,7 +490,7 @@ void Logic::ProcessPlayer() {
         Score >= kExtraLifeScores[Oneupawarded]) {
         Oneupawarded++;
         Lives++;
-        PlaySound(kSoundExtraLife);
+        audio->PlayDigitalSoundFX(kSoundExtraLife);
     }
 }
 
@@ -584,7 +545,7 @@ bool LookForPlayer(Logic& state, int g) {
             else
                 state.GhostTired[g] = true;
             StepGhost(state, g, way);
-            PlaySound(kSoundPlayerSpotted);
+            audio->PlayDigitalSoundFX(kSoundPlayerSpotted);
             spotted = true;
         }
     }
@@ -651,7 +612,7 @@ void Logic::ProcessGhosts() {
         if (GhostPlayfieldX[g] == kHomeTileX && GhostPlayfieldY[g] == kHomeTileY &&
             GhostStatus[g] == kGhostEyes) {
             GhostStatus[g] = kGhostHunting;
-            PlaySound(kSoundEyesHome);
+            audio->PlayDigitalSoundFX(kSoundEyesHome);
         }
         if (StopGhostOnHomeBug[g]) continue;
         if (GhostXInBetweenTiles[g] != 0 || GhostYInBetweenTiles[g] != 0) {
@@ -685,10 +646,9 @@ void Logic::ProcessGhosts() {
 }
 
 void Logic::DrawPlayer() {
-    if (!visuals) return;
     const int k = DirectionIndex(PlayerDirection);
     if (k < 0) return;
-    const Uint16 base = static_cast<Uint16>(kPlayerSpritesPerDirection * (k + 1));
+    const Uint16 base = static_cast<Uint16>(kFirstHeroSprite + kHeroSpritesPerDirection * k);
 
     if (DeathAnimationTimer > 0) {
         Uint16 frame = kDyingPicture;
@@ -722,7 +682,6 @@ void Logic::DrawPlayer() {
 }
 
 void Logic::DrawGhosts() {
-    if (!visuals) return;
     const int indexStart = DrawGhostsFrontToBack ? 0 : kNumberOfGhosts - 1;
     const int indexEnd = DrawGhostsFrontToBack ? kNumberOfGhosts : -1;
     const int plusORminus = DrawGhostsFrontToBack ? 1 : -1;
@@ -730,8 +689,9 @@ void Logic::DrawGhosts() {
         if (!GhostActive[g]) continue;
         const int columns = GhostPlayfieldX[g] - PlayerPlayfieldX;
         const int rows = GhostPlayfieldY[g] - PlayerPlayfieldY;
-        if (columns < -kViewColumns || columns > kViewColumns || rows < -kViewRows ||
-            rows > kViewRows || !InsideBoard(GhostPlayfieldX[g], GhostPlayfieldY[g]))
+        if (columns < -kViewColumnsEachSide || columns > kViewColumnsEachSide ||
+            rows < -kViewRowsEachSide || rows > kViewRowsEachSide ||
+            !InsideBoard(GhostPlayfieldX[g], GhostPlayfieldY[g]))
             continue;
         const float x =
             kScreenCentreX + kTileUnits * columns + GhostXInBetweenTiles[g] - PlayerXInBetweenTiles;
@@ -764,14 +724,14 @@ void Logic::DrawGhosts() {
             visuals->DrawSpriteOntoScreenBuffer(body);
         }
         if (touching && GhostStatus[g] == kGhostHunting) {
-            StopAllSoundEffects();
+            audio->StopAllSoundEffects();
             DeathAnimationTimer = kDeathFrames;
-            PlaySound(kSoundPlayerCaught);
+            audio->PlayDigitalSoundFX(kSoundPlayerCaught);
         } else if (touching && GhostStatus[g] == kGhostScared) {
             GhostStatus[g] = kGhostEyes;
             NumberOfEatenGhosts++;
             Score += NumberOfEatenGhosts * kGhostPoints * Level;
-            PlaySound(kSoundGhostEaten);
+            audio->PlayDigitalSoundFX(kSoundGhostEaten);
         }
         const int k = DirectionIndex(GhostDirection[g]);
         if (k < 0) continue;

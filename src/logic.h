@@ -11,12 +11,25 @@ constexpr int kHomeTileY = 13;
 constexpr int kPlayerStartX = 13;
 constexpr int kPlayerStartY = 19;
 
+// The playing screen's view of the board: tiles either side of the hero's tile.
+constexpr int kViewColumnsEachSide = 6;
+constexpr int kViewRowsEachSide = 5;
+
 // Direction codes shared by input, the hero and the ghosts.
 constexpr Uint8 kDirectionNone = 0;
 constexpr Uint8 kDirectionUp = 1;
 constexpr Uint8 kDirectionRight = 3;
 constexpr Uint8 kDirectionDown = 5;
 constexpr Uint8 kDirectionLeft = 7;
+
+// Tile codes of TilePlayfield.
+constexpr Uint8 kTileFloor = 0;
+constexpr Uint8 kTileWall = 1;
+
+// Pellet codes of PelletsPlayfield.
+constexpr Uint8 kNoPellet = 0;
+constexpr Uint8 kPellet = 1;
+constexpr Uint8 kPowerPellet = 2;
 
 // Ghost status codes.
 constexpr Uint8 kGhostHunting = 0;
@@ -34,8 +47,8 @@ public:
     int PlayerInput;
 
     SDL_Surface* BMPtoARRAY;
-    Uint8 TilePlayfield[kBoardSize][kBoardSize];     // [X][Y]: 0 floor, 1 wall
-    Uint8 PelletsPlayfield[kBoardSize][kBoardSize];  // 0 none, 1 pellet, 2 power pellet
+    Uint8 TilePlayfield[kBoardSize][kBoardSize];     // [X][Y]: a tile code
+    Uint8 PelletsPlayfield[kBoardSize][kBoardSize];  // [X][Y]: a pellet code
     Uint8 ReturnToHome[kBoardSize][kBoardSize];      // way home: 1 up, 2 down, 3 left, 4 right
     Uint16 NumberOfPelletsOnBoard;
 

@@ -105,7 +105,7 @@ void StartUpGame(int argc, char** argv) {
     audio->SetupAudio();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     data->LoadHighScoresAndOptions();
-    audio->PlayMusic(0, 0);
+    audio->PlayMusic(kMusicTitle, kPlayOnce);
     std::printf("Main loop...\n");
 }
 
@@ -118,8 +118,8 @@ void RunMainLoopPass(bool waitForFrame) {
     if (input->KeyOnKeyboardPressedByUser == kQuitRequest) game->ExitGame = true;
     game->CalculateFramerate();
     screens->DisplayCurrentScreen();
-    if (audio->AudioWorking && Mix_PlayingMusic() == 0)
-        audio->PlayMusic(audio->CurrentlySelectedMusicTrack, 0);
+    if (audio->AudioWorking && !audio->MusicIsPlaying())
+        audio->PlayMusic(audio->CurrentlySelectedMusicTrack, kPlayOnce);
     screens->ApplyScreenFadeTransition();
     if (game->Debug != 0) game->DisplayDebuggingInfo();
     // Hand the finished picture to the GL before the wait, so that it is drawn

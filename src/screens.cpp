@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "SDL_mixer.h"
 #include "SDL_opengl.h"
 #include "audio.h"
 #include "data.h"
@@ -30,63 +29,9 @@ constexpr int kStepInputDelayFrames = 20;  // after a controller set-up step, a 
 constexpr int kClearTablesDelayFrames = 10;
 constexpr int kCursorDelayFrames = 6;
 
-constexpr Uint8 kClickSound = 0;
-constexpr Uint8 kBiteSound = 1;
-constexpr Uint8 kGhostEatenSound = 4;
-constexpr Uint8 kScreamSound = 9;
-constexpr Uint8 kGhostScreamSound = 10;
-
-constexpr Uint8 kTitleMusic = 0;
-constexpr Uint8 kGameMusic = 1;
-constexpr Uint8 kEndingMusic = 2;
-constexpr Uint8 kNameEntryMusic = 3;
-
-// Key codes of the frame.
-constexpr char kKeyReturn = '/';
-constexpr char kKeySpace = '_';
-constexpr char kKeyBackspace = '<';
-constexpr char kKeyF1 = '!';
-constexpr char kKeyF2 = '@';
+// Letters of the frame's key that only screens give a meaning.
 constexpr char kDebugKey = 'd';
 constexpr char kClearTablesKey = 'c';
-
-// Fonts of Visuals::FontDefault.
-constexpr int kFont27 = 0;
-constexpr int kFont22 = 1;
-constexpr int kFont14 = 2;
-constexpr int kFont45 = 3;
-
-// Text placement codes.
-constexpr Uint8 kAlignLeft = 0;
-constexpr Uint8 kAlignCentre = 1;
-constexpr Uint8 kAlignRight = 2;
-constexpr Uint8 kAlignOnX = 3;
-
-// Sprite numbers.
-constexpr Uint16 kFadeSprite = 0;
-constexpr Uint16 kMakerLogoSprite = 2;
-constexpr Uint16 kControlsSprite = 3;
-constexpr Uint16 kArcadeRoomSprite = 4;
-constexpr Uint16 kStaticSprite = 5;
-constexpr Uint16 kTelevisionSprite = 6;
-constexpr Uint16 kTextLogoSprite = 7;
-constexpr Uint16 kPartnerLogoSprite = 8;
-constexpr Uint16 kMapDotSprite = 91;
-constexpr Uint16 kMapBackgroundSprite = 92;
-constexpr Uint16 kMapPlayerSprite = 93;
-constexpr Uint16 kPelletSprite = 97;
-constexpr Uint16 kPowerPelletSprite = 98;
-constexpr Uint16 kWallSprite = 99;
-constexpr Uint16 kSupermarketSprite = 110;
-constexpr Uint16 kWarehouseSprite = 111;
-constexpr Uint16 kSunriseSprite = 112;
-constexpr Uint16 kHeroSprite = 121;
-constexpr Uint16 kWomanSprite = 130;
-constexpr Uint16 kOpeningGhostSprite = 140;
-constexpr Uint16 kEndingGhostSprite = 141;
-
-// GUI images.
-constexpr int kBackButton = 8;
 
 constexpr float kMenuBackdropOpacity = 0.75f;
 constexpr float kNameEntryBackdropOpacity = 0.6f;
@@ -178,22 +123,6 @@ void DrawHeading(const char* heading) {
 // ---------------------------------------------------------------------------
 // Sound and music; the mixer is touched only when it started.
 
-void PlaySound(Uint8 effect) {
-    audio->PlayDigitalSoundFX(effect, 0);
-}
-
-void StopAllSoundEffects() {
-    if (audio->AudioWorking) Mix_HaltChannel(-1);
-}
-
-void PauseMusic() {
-    if (audio->AudioWorking) Mix_PauseMusic();
-}
-
-void ResumeMusic() {
-    if (audio->AudioWorking) Mix_ResumeMusic();
-}
-
 // ---------------------------------------------------------------------------
 // Input of the frame.
 
@@ -256,7 +185,7 @@ void HandOverToNameEntryOrHighScores() {
     if (RankIsNewEntry()) {
         screens->ScreenToDisplay =
             logic->PlayerInput == 0 ? kScreenNameInputKeyboard : kScreenNameInputJoystick;
-        audio->PlayMusic(kNameEntryMusic, 0);
+        audio->PlayMusic(kMusicNewHighScore, kPlayOnce);
     } else {
         screens->ScreenToDisplay = kScreenHighScores;
     }
@@ -293,12 +222,12 @@ struct TitleButton {
     bool quits;
 };
 constexpr TitleButton kTitleButtons[] = {
-    {2, 196, kScreenOpeningScene, false},  // "Start!"
-    {3, 238, kScreenOptions, false},       // "Options"
-    {4, 280, kScreenHowToPlay, false},     // "How To Play"
-    {5, 322, kScreenHighScores, false},    // "High Scores"
-    {6, 364, kScreenAbout, false},         // "About"
-    {7, 406, kScreenTitle, true},          // "Exit"
+    {kFirstButton, 196, kScreenOpeningScene, false},    // "Start!"
+    {kFirstButton + 1, 238, kScreenOptions, false},     // "Options"
+    {kFirstButton + 2, 280, kScreenHowToPlay, false},   // "How To Play"
+    {kFirstButton + 3, 322, kScreenHighScores, false},  // "High Scores"
+    {kFirstButton + 4, 364, kScreenAbout, false},       // "About"
+    {kFirstButton + 5, 406, kScreenTitle, true},        // "Exit"
 };
 constexpr int kNumberOfTitleButtons = 6;
 static_assert(sizeof(kTitleButtons) / sizeof(kTitleButtons[0]) == kNumberOfTitleButtons,
@@ -374,7 +303,7 @@ constexpr int kGridEndRow = 5;
 const char kGridCharacters[kGridCharacterRows][kGridColumns + 1] = {
     "ABCDEFGHIJKLM", "NOPQRSTUVWXYZ", "abcdefghijklm", "nopqrstuvwxyz", "0123456789+_<",
 };
-constexpr char kGridEndCharacter = '/';
+constexpr char kGridEndCharacter = kKeyReturn;
 constexpr float kGridTopY = 239;
 constexpr float kGridRowHeight = 30;
 constexpr float kGridLeftX = 45;
@@ -402,10 +331,6 @@ static_assert(sizeof(kDebugKeys) / sizeof(kDebugKeys[0]) == 2, "two debug keys")
 // ---------------------------------------------------------------------------
 // Playing-screen geometry: a tile is 64 units and the hero stays at the centre.
 
-constexpr int kViewColumnsEachSide = 6;
-constexpr int kViewRowsEachSide = 5;
-constexpr float kViewCentreX = 320;
-constexpr float kViewCentreY = 240;
 constexpr Uint16 kBlinkPeriodStart = 30;
 constexpr Uint16 kBigPowerPelletAbove = 14;
 constexpr Uint16 kMapPowerPelletAbove = 15;
@@ -492,19 +417,16 @@ constexpr int kFadeTilesEndX = 704;
 constexpr int kFadeTilesEndY = 544;
 
 void DrawFadeOverlay(float opacity) {
-    if (!visuals->HasGLContext()) return;
     const GLuint texture = SpriteOf(kFadeSprite).OGL_Texture;
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1.0f, 1.0f, 1.0f, opacity);
+    visuals->EnableBlending();
+    const Visuals::QuadPlacement tile{0, 0, 1, 1, 0, 1, 1, 1, opacity, false, false, false};
     const float half = kFadeTileUnits / 2.0f;
     for (int y = 0; y < kFadeTilesEndY; y += kFadeTileUnits) {
         for (int x = 0; x < kFadeTilesEndX; x += kFadeTileUnits) {
-            glPushMatrix();
-            glTranslatef(static_cast<float>(x), static_cast<float>(y), 0.0f);
-            visuals->DrawTexturedQuad(texture, -half, -half, half, half);
-            glPopMatrix();
+            Visuals::QuadPlacement placed = tile;
+            placed.x = static_cast<float>(x);
+            placed.y = static_cast<float>(y);
+            visuals->DrawPlacedQuad(texture, placed, -half, -half, half, half);
         }
     }
 }
@@ -519,7 +441,7 @@ void Screens::ApplyScreenFadeTransition() {
                  KeyOfFrame() == kKeySpace) &&
                 DisplayScreenTimer > 0) {
                 DisplayScreenTimer = 0;
-                PlaySound(kClickSound);
+                audio->PlayDigitalSoundFX(kSoundClick);
             }
             if (DisplayScreenTimer == 0) {
                 ScreenTransitionStatus = kFadingOut;
@@ -618,7 +540,7 @@ void Screens::DisplayQuillnorthScreen() {
     }
     if (KeyOfFrame() == kDebugKey) {
         game->Debug++;
-        PlaySound(kClickSound);
+        audio->PlayDigitalSoundFX(kSoundClick);
         input->DelayAllUserInput = kStepInputDelayFrames;
         ScreenIsDirty = true;
         ScreenMustBeDrawn = true;
@@ -725,7 +647,7 @@ void ProcessKeyboardSetup(char key) {
     int& step = input->RotateSetupProcess;
     if (key == kKeyF2 && input->JoystickSetupProcess == 0) {
         screens->ScreenMustBeDrawn = true;
-        PlaySound(kClickSound);
+        audio->PlayDigitalSoundFX(kSoundClick);
         if (step == 0) {
             step = 1;
         } else {
@@ -735,7 +657,7 @@ void ProcessKeyboardSetup(char key) {
         }
     }
     // "z" and "x" always act as the buttons, so button one needs another letter.
-    if (step == 1 && IsLowerCaseLetter(key) && key != 'z' && key != 'x') {
+    if (step == 1 && IsLowerCaseLetter(key) && key != kKeyButtonOne && key != kKeyButtonTwo) {
         input->UserDefinedRotateCounterClockwise = key;
         step = 2;
     } else if (step == 2 && IsLowerCaseLetter(key)) {
@@ -744,7 +666,7 @@ void ProcessKeyboardSetup(char key) {
     } else {
         return;
     }
-    PlaySound(kClickSound);
+    audio->PlayDigitalSoundFX(kSoundClick);
     input->DelayAllUserInput = kStepInputDelayFrames;
     screens->ScreenMustBeDrawn = true;
 }
@@ -753,7 +675,7 @@ void ProcessJoystickSetup(char key) {
     int& step = input->JoystickSetupProcess;
     if (key == kKeyF1 && input->JoystickDeviceOne != nullptr && input->RotateSetupProcess == 0) {
         screens->ScreenMustBeDrawn = true;
-        PlaySound(kClickSound);
+        audio->PlayDigitalSoundFX(kSoundClick);
         if (step == 0) {
             step = 1;
         } else {
@@ -768,7 +690,7 @@ void ProcessJoystickSetup(char key) {
     (input->*row.actions)[row.joystick] = action;
     step = step == kNumberOfJoystickSetupSteps ? 0 : step + 1;
     if (step == kFirstJoystickTwoStep && input->JoystickDeviceTwo == nullptr) step = 0;
-    PlaySound(kClickSound);
+    audio->PlayDigitalSoundFX(kSoundClick);
     input->DelayAllUserInput = kStepInputDelayFrames;
     screens->ScreenMustBeDrawn = true;
 }
@@ -783,12 +705,12 @@ void ProcessVolumeArrow(int arrow) {
     else
         volume = volume > 0 ? volume - kVolumeStep : kVolumeMaximum;
     if (row.isMusic) {
-        if (audio->AudioWorking) Mix_VolumeMusic(volume);
+        audio->SetMusicVolume(volume);
         return;
     }
     audio->ApplySoundVolume();
-    StopAllSoundEffects();
-    PlaySound(kClickSound);
+    audio->StopAllSoundEffects();
+    audio->PlayDigitalSoundFX(kSoundClick);
 }
 
 }  // namespace
@@ -913,7 +835,7 @@ void Screens::DisplayHighScoresScreen() {
     if (KeyOfFrame() == kClearTablesKey) {
         data->ClearHighScores();
         input->DelayAllUserInput = kClearTablesDelayFrames;
-        PlaySound(kClickSound);
+        audio->PlayDigitalSoundFX(kSoundClick);
         ScreenMustBeDrawn = true;
     }
     if (ScreenMayLeave()) LeaveMenuToTitle();
@@ -1053,11 +975,11 @@ void MoveGridCursor(Uint8 direction) {
             break;
         case kDirectionLeft:
             column = column == 0 ? kGridColumns - 1 : column - 1;
-            PlaySound(kClickSound);
+            audio->PlayDigitalSoundFX(kSoundClick);
             break;
         case kDirectionRight:
             column = column == kGridColumns - 1 ? 0 : column + 1;
-            PlaySound(kClickSound);
+            audio->PlayDigitalSoundFX(kSoundClick);
             break;
         default:
             return;
@@ -1103,7 +1025,7 @@ void Screens::DisplayNameInputKeyboardScreen() {
             PutNameCharacter(' ');
         else if (key != kKeyReturn)
             PutNameCharacter(key);
-        PlaySound(kClickSound);
+        audio->PlayDigitalSoundFX(kSoundClick);
         ScreenMustBeDrawn = true;
     }
     if (ScreenMayLeave()) LeaveNameEntry();
@@ -1128,14 +1050,14 @@ void Screens::DisplayNameInputJoystickScreen() {
                     PutNameCharacter(' ');
                 else
                     PutNameCharacter(data->NameInputJoyChar);
-                PlaySound(kClickSound);
+                audio->PlayDigitalSoundFX(kSoundClick);
                 ScreenMustBeDrawn = true;
                 buttonOneLatch = true;
             }
         } else if (input->JoystickButtonTwo[joystick] == 1) {
             if (!buttonTwoLatch) {
                 EraseNameCharacter();
-                PlaySound(kClickSound);
+                audio->PlayDigitalSoundFX(kSoundClick);
                 ScreenMustBeDrawn = true;
                 buttonTwoLatch = true;
             }
@@ -1162,7 +1084,7 @@ void Screens::DisplayOpeningSceneScreen() {
         ghost.blueHue = 0;
         PlaceSprite(kOpeningGhostSprite, kOpeningGhostStartX, 290);
         // The title music rests through the scene; the game starts its own track.
-        PauseMusic();
+        audio->PauseMusic();
     }
     DrawSpriteAt(kSupermarketSprite, 320, 240);
     visuals->DrawSpriteOntoScreenBuffer(kOpeningGhostSprite);
@@ -1171,7 +1093,7 @@ void Screens::DisplayOpeningSceneScreen() {
         ghost.ScreenX -= kOpeningGlidePerFrame;
     } else if (ghost.ScreenX > kOpeningScreamX) {
         ghost.ScreenX = kOpeningScreamX;
-        PlaySound(kScreamSound);
+        audio->PlayDigitalSoundFX(kSoundWomanScream);
     } else if (ghost.ScreenX > kOpeningRunEndX) {
         woman.ScreenX -= kOpeningRunPerFrame;
         ghost.ScreenX -= kOpeningRunPerFrame;
@@ -1196,7 +1118,7 @@ void Screens::DisplayEndingSceneScreen() {
         ghost.greenHue = 0;
         ghost.blueHue = 0;
         EndingSceneAnimationFrame = kEndingGhostGrows;
-        PauseMusic();
+        audio->PauseMusic();
     }
     visuals->DrawSpriteOntoScreenBuffer(kWarehouseSprite);
     visuals->DrawSpriteOntoScreenBuffer(kHeroSprite);
@@ -1205,8 +1127,8 @@ void Screens::DisplayEndingSceneScreen() {
         ghost.ScaleX += kEndingGhostGrowth;
         ghost.ScaleY += kEndingGhostGrowth;
         if (ghost.ScaleX > kEndingGhostFullScale) {
-            PlaySound(kBiteSound);
-            PlaySound(kGhostScreamSound);
+            audio->PlayDigitalSoundFX(kSoundPellet);
+            audio->PlayDigitalSoundFX(kSoundGhostScream);
             ghost.greenHue = 1;
             ghost.blueHue = 1;
             EndingSceneAnimationFrame = kEndingHeroGrows;
@@ -1216,7 +1138,7 @@ void Screens::DisplayEndingSceneScreen() {
         hero.ScaleY += kEndingHeroGrowth;
         ghost.ScreenY += kEndingGhostDropPerFrame;
         if (hero.ScaleX > kEndingHeroFullScale) {
-            PlaySound(kGhostEatenSound);
+            audio->PlayDigitalSoundFX(kSoundGhostEaten);
             EndingSceneAnimationFrame = kEndingFinished;
             ScreenTransitionStatus = kFadingOut;
         }
@@ -1228,8 +1150,8 @@ void Screens::DisplayEndingSceneScreen() {
         ScreenToDisplay = kScreenAbout;
         ScaleSprite(kHeroSprite, 1);
         ScaleSprite(kEndingGhostSprite, 1);
-        ResumeMusic();
-        audio->PlayMusic(kEndingMusic, 0);
+        audio->ResumeMusicIfPaused();
+        audio->PlayMusic(kMusicEnding, kPlayOnce);
     }
 }
 
@@ -1241,8 +1163,8 @@ namespace {
 void DrawBoardView() {
     const int centreX = logic->PlayerPlayfieldX;
     const int centreY = logic->PlayerPlayfieldY;
-    const float originX = kViewCentreX - logic->PlayerXInBetweenTiles;
-    const float originY = kViewCentreY - logic->PlayerYInBetweenTiles;
+    const float originX = kScreenCentreX - logic->PlayerXInBetweenTiles;
+    const float originY = kScreenCentreY - logic->PlayerYInBetweenTiles;
     if (logic->Level >= 1 && logic->Level <= kNumberOfTintedLevels) {
         const WallTint& tint = kWallTints[logic->Level - 1];
         Visuals::Sprite& wall = SpriteOf(kWallSprite);
@@ -1257,11 +1179,11 @@ void DrawBoardView() {
             if (!InsideBoard(x)) continue;
             const float screenX = originX + kTileUnits * (x - centreX);
             const float screenY = originY + kTileUnits * (y - centreY);
-            if (logic->TilePlayfield[x][y] == 1)
+            if (logic->TilePlayfield[x][y] == kTileWall)
                 DrawSpriteAt(kWallSprite, screenX, screenY);
-            else if (logic->PelletsPlayfield[x][y] == 1)
+            else if (logic->PelletsPlayfield[x][y] == kPellet)
                 DrawSpriteAt(kPelletSprite, screenX, screenY);
-            else if (logic->PelletsPlayfield[x][y] == 2)
+            else if (logic->PelletsPlayfield[x][y] == kPowerPellet)
                 DrawSpriteAt(bigPowerPellet ? kPowerPelletSprite : kPelletSprite, screenX, screenY);
         }
     }
@@ -1271,7 +1193,7 @@ void CountDownPowerTime() {
     if (logic->PowerPelletEatTimer > 1 && !logic->PauseGame) logic->PowerPelletEatTimer--;
     if (logic->PowerPelletEatTimer != 1) return;
     // Ends the looping scared sound with every other effect.
-    StopAllSoundEffects();
+    audio->StopAllSoundEffects();
     logic->PowerPelletEatTimer = 0;
     logic->NumberOfEatenGhosts = 0;
     for (int ghost = 0; ghost < kNumberOfGhosts; ghost++)
@@ -1286,7 +1208,7 @@ void DrawMiniMap() {
             const float screenX = kMapLeftX + kMapDotSpacing * x;
             const float screenY = kMapTopY + kMapDotSpacing * y;
             const Uint8 pellet = logic->PelletsPlayfield[x][y];
-            if (pellet == 1 || (pellet == 2 && showPowerPellets))
+            if (pellet == kPellet || (pellet == kPowerPellet && showPowerPellets))
                 DrawSpriteAt(kMapDotSprite, screenX, screenY);
             if (x == logic->PlayerPlayfieldX && y == logic->PlayerPlayfieldY)
                 DrawSpriteAt(kMapPlayerSprite, screenX, screenY);
@@ -1305,7 +1227,7 @@ void ProcessDebugKeys() {
     if (game->Debug != 1) return;
     for (const DebugKey& row : kDebugKeys) {
         if (KeyOfFrame() != row.key) continue;
-        PlaySound(kClickSound);
+        audio->PlayDigitalSoundFX(kSoundClick);
         input->DelayAllUserInput = kStepInputDelayFrames;
         logic->Lives = kDebugLives;
         if (row.replay) logic->Level--;
@@ -1328,7 +1250,7 @@ void StopGhostsInsideWalls() {
         if (!logic->GhostActive[ghost] || logic->StopGhostOnHomeBug[ghost]) continue;
         const int x = logic->GhostPlayfieldX[ghost];
         const int y = logic->GhostPlayfieldY[ghost];
-        if (!InsideBoard(x) || !InsideBoard(y) || logic->TilePlayfield[x][y] != 1) continue;
+        if (!InsideBoard(x) || !InsideBoard(y) || logic->TilePlayfield[x][y] != kTileWall) continue;
         logic->StopGhostOnHomeBug[ghost] = true;
         std::printf("[WARNING]: Ghost has moved to boundary Lego, ghost stopped!\n");
     }
@@ -1344,11 +1266,11 @@ void ProcessPauseKey() {
     if (KeyOfFrame() != kKeySpace) return;
     logic->PauseGame = !logic->PauseGame;
     if (logic->PauseGame)
-        PauseMusic();
+        audio->PauseMusic();
     else
-        ResumeMusic();
+        audio->ResumeMusicIfPaused();
     input->DelayAllUserInput = kStepInputDelayFrames;
-    PlaySound(kClickSound);
+    audio->PlayDigitalSoundFX(kSoundClick);
 }
 
 void AdvancePowerPelletBlink() {
@@ -1383,7 +1305,7 @@ PlayOutcome Screens::PlayGameFrame() {
         outcome = PlayOutcome::LifeLost;
     }
     if (logic->NumberOfPelletsOnBoard == 0) {
-        StopAllSoundEffects();
+        audio->StopAllSoundEffects();
         logic->SetupForNewBoard();
         return PlayOutcome::BoardCleared;
     }
@@ -1401,8 +1323,8 @@ void Screens::DisplayPlayingGameScreen() {
     if (ScreenIsSwitchedTo()) {
         logic->PauseGame = false;
         logic->SetupForNewGame();
-        if (audio->AudioWorking && Mix_PausedMusic()) Mix_ResumeMusic();
-        audio->PlayMusic(kGameMusic, 1);
+        audio->ResumeMusicIfPaused();
+        audio->PlayMusic(kMusicInGame, 1);
     }
     visuals->DrawSpriteOntoScreenBuffer(kStaticSprite);
     const PlayOutcome outcome = PlayGameFrame();
@@ -1413,12 +1335,12 @@ void Screens::DisplayPlayingGameScreen() {
     if (!ScreenMayLeave()) return;
     ScreenTransitionStatus = kFadedOut;
     game->FrameLock = kTitleFrameLockMilliseconds;
-    StopAllSoundEffects();
+    audio->StopAllSoundEffects();
     if (logic->Level == kWonLevel) {
         ScreenToDisplay = kScreenEndingScene;
         return;
     }
-    audio->PlayMusic(kTitleMusic, 1);
+    audio->PlayMusic(kMusicTitle, 1);
     data->CheckForNewHighScore();
     HandOverToNameEntryOrHighScores();
     if (ExitToTitleScreen) ScreenToDisplay = kScreenTitle;

@@ -26,16 +26,16 @@ struct SpriteRow {
 // Images listed under several numbers get a texture per number, so each number
 // keeps attributes of its own.
 constexpr SpriteRow kSpriteTable[] = {
-    {0, "Screen-Fade.png"},
+    {kFadeSprite, "Screen-Fade.png"},
     {1, "Screen-Fade.png"},
-    {2, "Quillnorth-Logo.png"},
-    {3, "Keyboard-Controls.png"},
-    {4, "Arcade-Room-01.png"},
-    {5, "TV_Static.png"},
-    {6, "TV.png"},
-    {7, "ChomprixHero-Text-Logo.png"},
-    {8, "Kelvo-Logo.png"},
-    {10, "Player_UP1.png"},
+    {kMakerLogoSprite, "Quillnorth-Logo.png"},
+    {kControlsSprite, "Keyboard-Controls.png"},
+    {kArcadeRoomSprite, "Arcade-Room-01.png"},
+    {kStaticSprite, "TV_Static.png"},
+    {kTelevisionSprite, "TV.png"},
+    {kTextLogoSprite, "ChomprixHero-Text-Logo.png"},
+    {kPartnerLogoSprite, "Kelvo-Logo.png"},
+    {kFirstHeroSprite, "Player_UP1.png"},
     {11, "Player_UP2.png"},
     {12, "Player_UP3.png"},
     {13, "Player_UP4.png"},
@@ -59,11 +59,11 @@ constexpr SpriteRow kSpriteTable[] = {
     {43, "Player_LEFT4.png"},
     {44, "Player_LEFT5.png"},
     {45, "Player_Die.png"},
-    {46, "Player_UP3.png"},
+    {kFirstFlashSprite, "Player_UP3.png"},
     {47, "Player_RIGHT3.png"},
     {48, "Player_DOWN3.png"},
     {49, "Player_LEFT3.png"},
-    {60, "Ghost_Red1.png"},
+    {kFirstGhostSprite, "Ghost_Red1.png"},
     {61, "Ghost_Red2.png"},
     {62, "Ghost_Orange1.png"},
     {63, "Ghost_Orange2.png"},
@@ -79,26 +79,26 @@ constexpr SpriteRow kSpriteTable[] = {
     {73, "Ghost_Purple2.png"},
     {74, "Ghost_Black1.png"},
     {75, "Ghost_Black2.png"},
-    {76, "Ghost_Scared1.png"},
+    {kScaredGhostSprite, "Ghost_Scared1.png"},
     {77, "Ghost_Scared2.png"},
-    {78, "Ghost_Eyes_UP.png"},
+    {kFirstEyesSprite, "Ghost_Eyes_UP.png"},
     {79, "Ghost_Eyes_RIGHT.png"},
     {80, "Ghost_Eyes_DOWN.png"},
     {81, "Ghost_Eyes_LEFT.png"},
-    {91, "Map_Pellet.png"},
-    {92, "MapBG.png"},
-    {93, "Map_Chomprix.png"},
-    {97, "Pellet.png"},
-    {98, "Power_Pellet.png"},
-    {99, "BoundaryLEGO.png"},
-    {110, "Supermarket.png"},
-    {111, "Warehouse.png"},
-    {112, "Warehouse_Sunrise.png"},
-    {121, "Chomprix_Right.png"},
+    {kMapDotSprite, "Map_Pellet.png"},
+    {kMapBackgroundSprite, "MapBG.png"},
+    {kMapPlayerSprite, "Map_Chomprix.png"},
+    {kPelletSprite, "Pellet.png"},
+    {kPowerPelletSprite, "Power_Pellet.png"},
+    {kWallSprite, "BoundaryLEGO.png"},
+    {kSupermarketSprite, "Supermarket.png"},
+    {kWarehouseSprite, "Warehouse.png"},
+    {kSunriseSprite, "Warehouse_Sunrise.png"},
+    {kHeroSprite, "Chomprix_Right.png"},
     {123, "Chomprix2.png"},
-    {130, "MsChomprix.png"},
-    {140, "Ghost_Character.png"},
-    {141, "Ghost_Character2.png"},
+    {kWomanSprite, "MsChomprix.png"},
+    {kOpeningGhostSprite, "Ghost_Character.png"},
+    {kEndingGhostSprite, "Ghost_Character2.png"},
 };
 constexpr int kSpriteTableRows = sizeof kSpriteTable / sizeof kSpriteTable[0];
 static_assert(kSpriteTableRows == 73, "one row per sprite number that holds an image");
@@ -405,6 +405,21 @@ bool Visuals::HasGLContext() const {
     return Screen != nullptr;
 }
 
+bool Visuals::SetResizedVideoMode(int width, int height) {
+    ScreenWidth = width;
+    ScreenHeight = height;
+    Screen = SDL_SetVideoMode(width, height, 0, SDL_OPENGL | SDL_RESIZABLE);
+    if (!Screen) {
+        std::printf("ERROR: SDL+OpenGL window resize failed\n");
+        return false;
+    }
+    std::printf("SDL+OpenGL window resized\n");
+    SetupProjection(width, height, true);
+    // The first picture after a resize starts from a fully transparent black.
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    return true;
+}
+
 void Visuals::SetupProjection(int width, int height, bool setViewport) {
     if (!HasGLContext()) return;
     if (setViewport) glViewport(0, 0, width, height);
@@ -567,29 +582,35 @@ void Visuals::UnloadSpritesFromMemory() {
     std::printf("Unloaded all sprite images from memory\n");
 }
 
-void Visuals::DrawSpriteOntoScreenBuffer(Uint16 number) {
-    if (number >= kNumberOfSprites || !HasGLContext()) return;
-    const Sprite& sprite = Sprites[number];
-    if (sprite.OGL_Texture == 0) return;
-
+void Visuals::DrawPlacedQuad(GLuint texture, const QuadPlacement& placement, float left, float top,
+                             float right, float bottom) {
+    if (!HasGLContext() || texture == 0) return;
     glPushMatrix();
-    glBindTexture(GL_TEXTURE_2D, sprite.OGL_Texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glEnable(GL_TEXTURE_2D);
-    // Applied in this order the picture turns about its centre first, is then
-    // stretched along the screen's axes and last moved into place.
-    glTranslatef(sprite.ScreenX, sprite.ScreenY, 0.0f);
-    glScalef(sprite.ScaleX, sprite.ScaleY, 1.0f);
-    glRotatef(sprite.RotationDegree, 0.0f, 0.0f, 1.0f);
-    glColor4f(sprite.redHue, sprite.greenHue, sprite.blueHue, sprite.Transparency);
-    if (sprite.Smooth) SmoothBoundTexture();
+    // Applied in this order the picture turns about its corners' origin first, is
+    // then stretched along the screen's axes and last moved into place.
+    glTranslatef(placement.x, placement.y, 0.0f);
+    glScalef(placement.scaleX, placement.scaleY, 1.0f);
+    glRotatef(placement.rotationDegrees, 0.0f, 0.0f, 1.0f);
+    glColor4f(placement.red, placement.green, placement.blue, placement.alpha);
+    if (placement.smooth) SmoothBoundTexture();
+    if (placement.flipX) std::swap(left, right);
+    if (placement.flipY) std::swap(top, bottom);
+    DrawTexturedQuad(texture, left, top, right, bottom);
+    glPopMatrix();
+}
 
+void Visuals::DrawSpriteOntoScreenBuffer(Uint16 number) {
+    if (number >= kNumberOfSprites) return;
+    const Sprite& sprite = Sprites[number];
+    const QuadPlacement placement{sprite.ScreenX,  sprite.ScreenY,        sprite.ScaleX,
+                                  sprite.ScaleY,   sprite.RotationDegree, sprite.redHue,
+                                  sprite.greenHue, sprite.blueHue,        sprite.Transparency,
+                                  sprite.Smooth,   sprite.FlipX,          sprite.FlipY};
     const float halfWidth = static_cast<float>(sprite.Width / 2);
     const float halfHeight = static_cast<float>(sprite.Height / 2);
-    float left = -halfWidth, right = halfWidth, top = -halfHeight, bottom = halfHeight;
-    if (sprite.FlipX) std::swap(left, right);
-    if (sprite.FlipY) std::swap(top, bottom);
-    DrawTexturedQuad(sprite.OGL_Texture, left, top, right, bottom);
-    glPopMatrix();
+    DrawPlacedQuad(sprite.OGL_Texture, placement, -halfWidth, -halfHeight, halfWidth, halfHeight);
 }
 
 bool Visuals::LoadFontsIntoMemory() {
@@ -625,11 +646,11 @@ int Visuals::NextPowerOfTwo(int n) {
 float Visuals::TextPictureLeft(Uint8 justification, float x, int textWidth) {
     const int halfWidth = textWidth / 2;
     switch (justification) {
-        case 1:
+        case kAlignCentre:
             return static_cast<float>(317 - halfWidth);
-        case 2:
+        case kAlignRight:
             return kScreenUnitsWide - x - static_cast<float>(textWidth) - 3.0f;
-        case 3:
+        case kAlignOnX:
             return x - static_cast<float>(halfWidth) - 3.0f;
         default:
             return x;
@@ -714,7 +735,7 @@ void Visuals::EmptyTextCache() {
 }
 
 bool Visuals::LoadAllTextsIntoMemory() {
-    TTF_Font* font = FontDefault[0];
+    TTF_Font* font = FontDefault[kFont27];
     if (!HasGLContext() || !font) return false;
     for (LoadedText& loaded : LoadedTexts)
         DeleteTexture(loaded.OGL_Texture, true);

@@ -14,6 +14,47 @@ constexpr int kNumberOfLoadedTexts = 100;
 constexpr int kVariableTextSize = 64;
 constexpr float kScreenUnitsWide = 640.0f;
 constexpr float kScreenUnitsHigh = 480.0f;
+constexpr float kScreenCentreX = kScreenUnitsWide / 2;
+constexpr float kScreenCentreY = kScreenUnitsHigh / 2;
+
+// Fonts of FontDefault, by their point size.
+enum FontNumber : int { kFont27, kFont22, kFont14, kFont45, kFontDevorizar27 };
+
+// Placement codes of DrawTextOntoScreenBuffer: x is the left edge, ignored (the
+// text is centred on the screen), the right margin, or the text's centre.
+enum TextPlacement : Uint8 { kAlignLeft, kAlignCentre, kAlignRight, kAlignOnX };
+
+// Sprite numbers of the store that the game draws by name; the images of every
+// number are listed in the sprite table (visuals.cpp).
+enum SpriteNumber : Uint16 {
+    kFadeSprite = 0,
+    kMakerLogoSprite = 2,
+    kControlsSprite = 3,
+    kArcadeRoomSprite = 4,
+    kStaticSprite = 5,
+    kTelevisionSprite = 6,
+    kTextLogoSprite = 7,
+    kPartnerLogoSprite = 8,
+    kFirstHeroSprite = 10,   // the hero facing up; each direction kHeroSpritesPerDirection on
+    kFirstFlashSprite = 46,  // up, right, down, left
+    kFirstGhostSprite = 60,  // two pictures per ghost
+    kScaredGhostSprite = 76,
+    kFirstEyesSprite = 78,  // up, right, down, left
+    kMapDotSprite = 91,
+    kMapBackgroundSprite = 92,
+    kMapPlayerSprite = 93,
+    kPelletSprite = 97,
+    kPowerPelletSprite = 98,
+    kWallSprite = 99,
+    kSupermarketSprite = 110,
+    kWarehouseSprite = 111,
+    kSunriseSprite = 112,
+    kHeroSprite = 121,
+    kWomanSprite = 130,
+    kOpeningGhostSprite = 140,
+    kEndingGhostSprite = 141,
+};
+constexpr Uint16 kHeroSpritesPerDirection = 10;
 
 // Outline widths of the three kinds of outlined text: immediate texts, the
 // pre-rendered credits and the labels baked into the button plates.
@@ -83,6 +124,9 @@ public:
     void DisplayScreenBufferOntoDisplay();
     // The 640 by 480 drawing space over the whole window of the given size.
     void SetupProjection(int width, int height, bool setViewport);
+    // The window's new size: a new video mode and OpenGL context (every texture of
+    // the old one is gone) with the projection over the whole window.
+    bool SetResizedVideoMode(int width, int height);
 
     // The file under data/graphics/ that sprite number holds, or null for none.
     static const char* SpriteImageFile(int number);
@@ -126,6 +170,19 @@ public:
     // Draws nothing for texture 0 or without a window.
     void DrawTexturedQuad(GLuint texture, float left, float top, float right, float bottom,
                           float textureRight = 1.0f, float textureBottom = 1.0f);
+    // How a picture is put on the screen: its corners (around their own origin)
+    // turned, stretched and moved to (x, y), in a colour, smoothed or with hard
+    // pixel edges, mirrored within its rectangle.
+    struct QuadPlacement {
+        float x, y;
+        float scaleX, scaleY;
+        float rotationDegrees;
+        float red, green, blue, alpha;
+        bool smooth, flipX, flipY;
+    };
+    // The one drawer of sprites and widgets; nothing without a window or texture.
+    void DrawPlacedQuad(GLuint texture, const QuadPlacement& placement, float left, float top,
+                        float right, float bottom);
     // Alpha blending (source alpha, one minus source alpha); nothing switches it off.
     void EnableBlending();
     // Blending on, and linear filters for the bound texture (they stay with it).
