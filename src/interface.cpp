@@ -175,7 +175,7 @@ Interfacea::~Interfacea() {
 }
 
 bool Interfacea::CreateAllGUIAndInitialize(bool firstTime) {
-    if (!visuals || !visuals->HasGLContext()) return false;
+    if (!visuals->HasGLContext()) return false;
     if (ButtonsFont) TTF_CloseFont(ButtonsFont);
     ButtonsFont = TTF_OpenFont(kButtonsFontFile, kButtonsFontPointSize);
     if (!ButtonsFont) {
@@ -229,7 +229,7 @@ bool Interfacea::CreateAllGUIAndInitialize(bool firstTime) {
 }
 
 void Interfacea::UnloadGUIFromMemory() {
-    const bool haveContext = visuals && visuals->HasGLContext();
+    const bool haveContext = visuals->HasGLContext();
     for (GUI& gui : GUIs) {
         if (gui.OGL_Texture != 0 && haveContext) glDeleteTextures(1, &gui.OGL_Texture);
         gui.OGL_Texture = 0;
@@ -298,7 +298,7 @@ void Interfacea::ProcessAllButtonsOnScreen() {
         }
     }
 
-    if (input->JoystickDirection[kInputCombined] == 0) return;
+    if (input->JoystickDirection[kInputCombined] == kDirectionNone) return;
     int first = 0, last = 0;
     bool foundFirst = false;
     for (int index = kFirstButton; index <= kLastButton; index++) {
@@ -373,7 +373,7 @@ void Interfacea::ProcessAllArrowSetsOnScreen() {
         }
     }
 
-    if (input->JoystickDirection[kInputCombined] == 0) return;
+    if (input->JoystickDirection[kInputCombined] == kDirectionNone) return;
     // first: the right arrow of the first set; last: the left arrow of the last set.
     int first = 0, last = 0;
     for (int index = kLastArrow; index >= kFirstArrow + 1; index -= 2)

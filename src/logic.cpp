@@ -96,7 +96,6 @@ static_assert(sizeof kRandomDirections / sizeof kRandomDirections[0] == 4, "25 %
 
 constexpr Uint8 kPlayerSpeed = 8;
 constexpr Uint8 kStartingLives = 2;
-constexpr Uint8 kLastBoardLevel = 5;
 constexpr Sint16 kGameClearedDeathFrames = 2;
 constexpr Uint16 kPowerPelletBlinkStart = 100;
 

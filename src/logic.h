@@ -11,6 +11,10 @@ constexpr int kHomeTileY = 13;
 constexpr int kPlayerStartX = 13;
 constexpr int kPlayerStartY = 19;
 
+// Level counts the boards from 1; after the last board it stands one higher.
+constexpr Uint8 kLastBoardLevel = 5;
+constexpr Uint8 kAllBoardsClearedLevel = kLastBoardLevel + 1;
+
 // The playing screen's view of the board: tiles either side of the hero's tile.
 constexpr int kViewColumnsEachSide = 6;
 constexpr int kViewRowsEachSide = 5;

@@ -338,7 +338,6 @@ constexpr Uint16 kPowerCutFrames = 35;
 constexpr float kMapLeftX = 503;
 constexpr float kMapTopY = 340;
 constexpr float kMapDotSpacing = 4;
-constexpr Uint8 kWonLevel = 6;
 constexpr Uint32 kTitleFrameLockMilliseconds = 16;
 constexpr Uint8 kDebugLives = 2;
 
@@ -784,8 +783,8 @@ void DrawHighScoreTable() {
         if (name[0] != 0)
             DrawText(Format("%.*s", kHighScoreNameSize - 1, name), kFont27, kNameColumnX, y,
                      kAlignLeft, colours);
-        DrawText(level == kWonLevel ? "Won!" : Format("%d", level), kFont27, kLevelColumnX, y,
-                 kAlignLeft, colours);
+        DrawText(level == kAllBoardsClearedLevel ? "Won!" : Format("%d", level), kFont27,
+                 kLevelColumnX, y, kAlignLeft, colours);
         DrawText(Format("%lu", static_cast<unsigned long>(score)), kFont27, kScoreColumnX, y,
                  kAlignLeft, colours);
     }
@@ -866,7 +865,7 @@ void Screens::DisplayAboutScreen() {
         interface->ButtonSelected = 0;
     }
     if (ScreenMustBeDrawn) {
-        if (logic->Level < kWonLevel) {
+        if (logic->Level < kAllBoardsClearedLevel) {
             ClearToBlack();
             if (!game->NetBookMode) {
                 SpriteOf(kArcadeRoomSprite).Transparency = kMenuBackdropOpacity;
@@ -891,7 +890,7 @@ void Screens::DisplayAboutScreen() {
     if (SkipRequested()) ScreenTransitionStatus = kFadingOut;
     if (ScreenMayLeave()) {
         ScaleSprite(kPowerPelletSprite, 1);
-        if (logic->Level == kWonLevel) {
+        if (logic->Level == kAllBoardsClearedLevel) {
             if (data->PlayerRankOnGameOver != kHighScoreNameEntered) data->CheckForNewHighScore();
             HandOverToNameEntryOrHighScores();
         } else {
@@ -1336,7 +1335,7 @@ void Screens::DisplayPlayingGameScreen() {
     ScreenTransitionStatus = kFadedOut;
     game->FrameLock = kTitleFrameLockMilliseconds;
     audio->StopAllSoundEffects();
-    if (logic->Level == kWonLevel) {
+    if (logic->Level == kAllBoardsClearedLevel) {
         ScreenToDisplay = kScreenEndingScene;
         return;
     }

@@ -54,10 +54,12 @@ void FillBoard(Logic& state, int left, int top, const BoardArt& art) {
     for (int x = 0; x < kBoardSize; x++) {
         for (int y = 0; y < kBoardSize; y++) {
             const char tile = ArtAt(art, x - left, y - top);
-            state.TilePlayfield[x][y] = tile == '#' ? 1 : 0;
-            state.PelletsPlayfield[x][y] = tile == '.' ? 1 : (tile == 'o' ? 2 : 0);
+            state.TilePlayfield[x][y] = tile == '#' ? kTileWall : kTileFloor;
+            state.PelletsPlayfield[x][y] = tile == '.'   ? kPellet
+                                           : tile == 'o' ? kPowerPellet
+                                                         : kNoPellet;
             state.ReturnToHome[x][y] = 0;
-            if (state.PelletsPlayfield[x][y] != 0) state.NumberOfPelletsOnBoard++;
+            if (state.PelletsPlayfield[x][y] != kNoPellet) state.NumberOfPelletsOnBoard++;
         }
     }
 }

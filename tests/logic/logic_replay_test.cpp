@@ -98,7 +98,7 @@ std::string PlayReplay(const Replay& replay) {
         input->JoystickDirection[kInputCombined] = DirectionOfLetter(replay.inputs[frame]);
         frame++;
         if (screens->PlayGameFrame() == PlayOutcome::GameOver) {
-            ending = logic->Level > 5 ? "all boards cleared" : "game over";
+            ending = logic->Level == kAllBoardsClearedLevel ? "all boards cleared" : "game over";
             break;
         }
     }

@@ -48,9 +48,10 @@ TEST(VisualsWithoutWindow, LoadersFailSilentlyAndDrawersDrawNothing) {
         widgets.DrawGUI(2);
         EXPECT_TRUE(headless.TextCache.empty());
         EXPECT_EQ(headless.PresentedFrames, 0u) << "nothing was presented";
-        visuals = previousVisuals;
         testing::internal::CaptureStdout();
     }
+    // The widgets go first, as at the game's end, while the window's object is still there.
+    visuals = previousVisuals;
     const std::string shutdown = testing::internal::GetCapturedStdout();
     const char* const lines[] = {
         "Unloaded all button/GUI images from memory", "Unloaded all texts from memory",

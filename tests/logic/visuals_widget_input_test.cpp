@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "audio.h"
+#include "headless_game.h"
 #include "input.h"
 #include "interface.h"
 #include "screens.h"
@@ -33,11 +36,7 @@ struct FrameInput {
 class WidgetWorld : public testing::Test {
 protected:
     void SetUp() override {
-        saved_ = {input, screens, audio, interface};
-        input = new Input();
-        screens = new Screens();
-        audio = new Audio();
-        interface = new Interfacea();
+        objects_ = std::make_unique<HeadlessGame>();
         for (int index = 0; index < kNumberOfGUIs; index++) {
             Interfacea::GUI& gui = interface->GUIs[index];
             const bool plate = index >= 2 && index <= 9;
@@ -51,16 +50,7 @@ protected:
         screens->ScreenTransitionStatus = kFadeShown;
         screens->ScreenToDisplay = kScreenTitle;
     }
-    void TearDown() override {
-        delete interface;
-        delete audio;
-        delete screens;
-        delete input;
-        input = saved_.input;
-        screens = saved_.screens;
-        audio = saved_.audio;
-        interface = saved_.interface;
-    }
+    void TearDown() override { objects_.reset(); }
 
     // The title menu: six plates 42 units apart from y 196.
     void CreateTitleButtons(int count = 6) {
@@ -97,15 +87,10 @@ protected:
         interface->ArrowSelected = -1;
         interface->ProcessAllArrowSetsOnScreen();
     }
-    Interfacea::GUI& Plate(int number) { return interface->GUIs[2 + number]; }
+    Interfacea::GUI& Plate(int number) { return interface->GUIs[kFirstButton + number]; }
 
 private:
-    struct Saved {
-        Input* input;
-        Screens* screens;
-        Audio* audio;
-        Interfacea* interface;
-    } saved_;
+    std::unique_ptr<HeadlessGame> objects_;
 };
 
 }  // namespace
