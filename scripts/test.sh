@@ -50,20 +50,19 @@ check_tidy() {
 }
 
 # The tools run on a copy of their sources; what they make must be what is committed.
-check_data() {
-  local copy
+check_data() (
   copy="$(mktemp -d)"
+  trap 'rm -rf "$copy"' EXIT
   cp -r tools assets "$copy"
   bash "$copy/tools/make_data.sh" >/dev/null
-  local status=0
+  status=0
   diff -r data "$copy/data" || status=1
   cmp docs/assets.png "$copy/docs/assets.png" || status=1
-  rm -rf "$copy"
   if ((status != 0)); then
     echo "data/ or docs/assets.png differ from what tools/make_data.sh makes" >&2
   fi
-  return "$status"
-}
+  exit "$status"
+)
 
 step "format (clang-format)" check_format
 step "generated data (tools/make_data.sh)" check_data
