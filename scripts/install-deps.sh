@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build and run, and with each
 # option also what one more job needs (options combine: --tests --tools):
-#   --tests   the test suite (X server, XTEST, GoogleTest) and the source checks
-#             (clang-format, clang-tidy);
+#   --tests   the test suite and the benchmarks (X server, XTEST, GoogleTest);
+#   --checks  the source checks of the test command (clang-format, clang-tidy);
 #   --tools   the asset tools of tools/make_data.sh (Python with cairo and PIL,
 #             the fonts the pictures are drawn with).
 # Only missing packages are installed; nothing happens when all are present.
@@ -15,10 +15,11 @@ packages=(
 )
 for option in "$@"; do
   case "$option" in
-    --tests) packages+=(xvfb xauth libx11-dev libxtst-dev zlib1g-dev libgtest-dev clang-format clang-tidy) ;;
+    --tests) packages+=(xvfb xauth libx11-dev libxtst-dev zlib1g-dev libgtest-dev) ;;
+    --checks) packages+=(clang-format clang-tidy) ;;
     --tools) packages+=(python3 python3-cairo python3-pil fonts-dejavu-core fonts-play fonts-eurofurence fonts-league-spartan) ;;
     *)
-      echo "usage: $0 [--tests] [--tools]" >&2
+      echo "usage: $0 [--tests] [--checks] [--tools]" >&2
       exit 2
       ;;
   esac

@@ -7,7 +7,7 @@
 # with the tests switched off that does not build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh --tests --tools
+bash scripts/install-deps.sh --tests --checks --tools
 
 jobs="$(nproc)"
 export SDL_AUDIODRIVER=dummy
