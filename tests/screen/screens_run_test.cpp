@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -347,20 +348,34 @@ TEST_F(NameEntryInWindow, JoystickGridShowsTheCursorInRed) {
     EXPECT_TRUE(RunFramesUntil([] { return OnScreen(kScreenHighScores); }, 30));
 }
 
-// The first and last columns of a box that hold a pixel passing the test; -1, -1 for none.
+// The first and last columns of a box of the presented picture that hold a pixel
+// passing the test; -1, -1 for none.
 template <typename Test>
 std::pair<int, int> ColumnsWith(int left, int top, int right, int bottom, Test test) {
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgb = ReadScreen(&width, &height);
     std::pair<int, int> columns{-1, -1};
-    for (int x = left; x <= right; x++)
-        if (CountPixels(x, top, x, bottom, test) > 0) {
-            if (columns.first < 0) columns.first = x;
-            columns.second = x;
+    for (int y = top; y <= bottom; y++)
+        for (int x = left; x <= right; x++) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+            if (!test(Rgb{rgb[at], rgb[at + 1], rgb[at + 2]})) continue;
+            if (columns.first < 0 || x < columns.first) columns.first = x;
+            columns.second = std::max(columns.second, x);
         }
     return columns;
 }
 
 bool IsYellow(Rgb pixel) {
     return pixel.r > 200 && pixel.g > 200 && pixel.b < 80;
+}
+
+// The yellow line between top and bottom is at least fullWidth wide and clear of both
+// edges of the window.
+void ExpectYellowLineInsideWindow(int top, int bottom, int fullWidth, const char* line) {
+    const std::pair<int, int> columns = ColumnsWith(0, top, 639, bottom, IsYellow);
+    EXPECT_GE(columns.first, 4) << line << " runs off the left edge";
+    EXPECT_LE(columns.second, 635) << line << " runs off the right edge";
+    EXPECT_GT(columns.second - columns.first, fullWidth) << line << " is shown in full";
 }
 
 // The box of the presented picture, RGB, rows top to bottom.
@@ -386,10 +401,7 @@ TEST_F(NameEntryInWindow, WidestNameStaysInsideItsPlaceOnEveryScreen) {
     ASSERT_EQ(Name(), "WWWWWWWWWWWWWWWWWW");
     RunFrames(2);
     SaveScreenshot("wide-name-entry");
-    const std::pair<int, int> entered = ColumnsWith(0, 182, 639, 240, IsYellow);
-    EXPECT_GE(entered.first, 4) << "the name runs off the left edge";
-    EXPECT_LE(entered.second, 635) << "the name runs off the right edge";
-    EXPECT_GT(entered.second - entered.first, 400) << "the name is shown in full";
+    ExpectYellowLineInsideWindow(182, 240, 400, "the name");
 
     Tap("Return");
     ASSERT_TRUE(ReachShown(kScreenHighScores, 40));
@@ -413,10 +425,7 @@ TEST_F(NameEntryInWindow, WidestNameStaysInsideItsPlaceOnEveryScreen) {
     ASSERT_TRUE(ReachShown(kScreenTitle, 60));
     RunFrames(1);
     SaveScreenshot("wide-name-title");
-    const std::pair<int, int> best = ColumnsWith(0, 145, 639, 170, IsYellow);
-    EXPECT_GE(best.first, 4) << "the best-score line runs off the left edge";
-    EXPECT_LE(best.second, 635) << "the best-score line runs off the right edge";
-    EXPECT_GT(best.second - best.first, 450) << "the best-score line is shown in full";
+    ExpectYellowLineInsideWindow(145, 170, 450, "the best-score line");
 }
 
 // ---------------------------------------------------------------------------
