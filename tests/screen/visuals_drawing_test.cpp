@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int kTitleLogo = kTextLogoSprite;    // 64 by 16, quadrants red, green / blue, white
+constexpr int kTitleLogo = kTextLogoSprite;     // 64 by 16, quadrants red, green / blue, white
 constexpr int kWhiteSquare = kMakerLogoSprite;  // 16 by 16
-constexpr int kFilterProbe = kControlsSprite;  // 2 by 2, black column, white column
+constexpr int kFilterProbe = kControlsSprite;   // 2 by 2, black column, white column
 
 bool IsRed(Rgb p) {
     return p.r > 200 && p.g < 60 && p.b < 60;

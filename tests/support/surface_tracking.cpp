@@ -14,6 +14,8 @@
 #include "SDL_image.h"
 #include "SDL_ttf.h"
 
+// The linker's --wrap names the real functions __real_ and expects __wrap_.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 SDL_Surface* __real_SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth, Uint32 red,
                                          Uint32 green, Uint32 blue, Uint32 alpha);
@@ -39,8 +41,10 @@ std::map<SDL_Surface*, std::uintptr_t>& LiveSurfaces() {
 }
 
 __attribute__((noinline)) SDL_Surface* Track(SDL_Surface* surface) {
-    if (surface)
-        LiveSurfaces()[surface] = ~reinterpret_cast<std::uintptr_t>(new SurfaceMadeHere{surface});
+    if (!surface) return surface;
+    // The record is held on purpose where the leak check's scan cannot see it.
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
+    LiveSurfaces()[surface] = ~reinterpret_cast<std::uintptr_t>(new SurfaceMadeHere{surface});
     return surface;
 }
 
@@ -73,6 +77,7 @@ void __wrap_SDL_FreeSurface(SDL_Surface* surface) {
     if (surface && surface->refcount <= 1) {
         const auto found = LiveSurfaces().find(surface);
         if (found != LiveSurfaces().end()) {
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): the record's hidden address
             delete reinterpret_cast<SurfaceMadeHere*>(~found->second);
             LiveSurfaces().erase(found);
         }
@@ -81,3 +86,4 @@ void __wrap_SDL_FreeSurface(SDL_Surface* surface) {
 }
 
 }  // extern "C"
+// NOLINTEND(bugprone-reserved-identifier)
