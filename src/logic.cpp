@@ -297,16 +297,24 @@ void Logic::LoadTilePlayfield() {
     std::printf("Return tile map BMPtoARRAY loaded\n");
 }
 
+namespace {
+
+// A power pellet's flash starts at the hero, upright, at its own size.
+void PlaceFlash(int directionIndex, float transparency) {
+    Visuals::Sprite& flash = visuals->Sprites[kFirstFlashSprite + directionIndex];
+    flash.ScreenX = kScreenCentreX;
+    flash.ScreenY = kScreenCentreY;
+    flash.ScaleX = 1.0f;
+    flash.ScaleY = 1.0f;
+    flash.RotationDegree = 0.0f;
+    flash.Transparency = transparency;
+}
+
+}  // namespace
+
 void Logic::ClearPowerPelletEatenAnimation() {
-    for (int k = 0; k < kNumberOfDirections; k++) {
-        Visuals::Sprite& flash = visuals->Sprites[kFirstFlashSprite + k];
-        flash.ScreenX = kScreenCentreX;
-        flash.ScreenY = kScreenCentreY;
-        flash.ScaleX = 1.0f;
-        flash.ScaleY = 1.0f;
-        flash.RotationDegree = 0.0f;
-        flash.Transparency = 0.0f;
-    }
+    for (int k = 0; k < kNumberOfDirections; k++)
+        PlaceFlash(k, 0.0f);
 }
 
 namespace {
@@ -462,14 +470,7 @@ void Logic::ProcessPlayer() {
         PelletsPlayfield[nextX][nextY] != kNoPellet) {
         if (PelletsPlayfield[nextX][nextY] == kPowerPellet) {
             ClearPowerPelletEatenAnimation();
-            Visuals::Sprite& flash =
-                visuals->Sprites[kFirstFlashSprite + DirectionIndex(PlayerDirection)];
-            flash.ScreenX = kScreenCentreX;
-            flash.ScreenY = kScreenCentreY;
-            flash.ScaleX = 1.0f;
-            flash.ScaleY = 1.0f;
-            flash.RotationDegree = 0.0f;
-            flash.Transparency = 1.0f;
+            PlaceFlash(DirectionIndex(PlayerDirection), 1.0f);
             for (Uint8& status : GhostStatus)
                 if (status == kGhostHunting) status = kGhostScared;
             NumberOfEatenGhosts = 0;
