@@ -31,9 +31,11 @@ build() {
   cmake --build "build/${name}" -j"${jobs}"
 }
 
+# Every test case runs in a process of its own; the headless ones side by side,
+# the screen and end-to-end ones alone on the X server.
 run_tests() {
   xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    ctest --test-dir "build/$1" --output-on-failure --timeout 1500
+    ctest --test-dir "build/$1" --output-on-failure --timeout 1500 --parallel "${jobs}"
 }
 
 check_format() {
