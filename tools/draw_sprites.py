@@ -469,11 +469,13 @@ def draw_ghost_eyes(ctx, cx, cy, scale, look):
 # Board pieces
 # --------------------------------------------------------------------------------------------
 
-# The wall is multiplied by the level tint, so it stays light and neutral.
-BRICK_FACE = rgb("#cfd1d9")
-BRICK_LIGHT = rgb("#f4f5f8")
-BRICK_SHADE = rgb("#9b9daa")
-BRICK_SEAM = rgb("#82848f")
+# The wall is multiplied by the level tint (down to 1, 0.2, 0.2 on the last board). A dark
+# cool slate keeps it behind every actor in brightness and away from their colours on every
+# board; the lit bevel along its top and left edges shows the shape of the maze.
+BRICK_FACE = rgb("#48547e")
+BRICK_LIGHT = rgb("#a4b6ee")
+BRICK_SHADE = rgb("#222a44")
+BRICK_SEAM = rgb("#141a2c")
 BRICK_BEVEL = 4.0
 STUD_CENTRES = ((18.0, 18.0), (46.0, 18.0), (18.0, 46.0), (46.0, 46.0))
 STUD_RADIUS = 8.2
@@ -510,7 +512,7 @@ def draw_wall_block(ctx):
         ctx.arc(x, y, STUD_RADIUS, 0, 2 * math.pi)
         grad = cairo.LinearGradient(x - STUD_RADIUS, y - STUD_RADIUS, x + STUD_RADIUS,
                                     y + STUD_RADIUS)
-        grad.add_color_stop_rgba(0.0, *BRICK_LIGHT)
+        grad.add_color_stop_rgba(0.0, *mix(BRICK_FACE, BRICK_LIGHT, 0.55))
         grad.add_color_stop_rgba(1.0, *mix(BRICK_FACE, BRICK_SHADE, 0.6))
         ctx.set_source(grad)
         ctx.fill()

@@ -1,5 +1,5 @@
 // The in-game pictures under data/graphics/ checked for what the playing screen relies on:
-// sizes, the television frame leaving the play area clear, a wall light enough to tint,
+// sizes, the television frame leaving the play area clear, a dark wall with a lit edge,
 // ghosts told apart by shape, eyes that stay on every body, and hero frames in chomping order.
 #include <gtest/gtest.h>
 
@@ -122,21 +122,38 @@ TEST(SpritePictures, TelevisionFrameCoversOnlyTheWindowEdges) {
     EXPECT_EQ(coveredPlay, 0) << first;
 }
 
-// The wall is multiplied by the level's tint, down to (1, 0.2, 0.2): a dark or coloured block
-// would turn the later boards' walls muddy instead of red.
-TEST(SpritePictures, WallBlockIsOpaqueLightAndNeutral) {
+double RelativeLuminance(const Rgba& p) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(p.r) + 0.7152 * linear(p.g) + 0.0722 * linear(p.b);
+}
+
+// The wall fills half the picture and is multiplied by the level's tint, down to (1, 0.2, 0.2):
+// it must stay a dark, cool block behind every actor, with a lit edge that shows its shape.
+TEST(SpritePictures, WallBlockIsOpaqueDarkAndCoolWithALitEdge) {
     const Picture wall = LoadGraphic("BoundaryLEGO.png");
     ASSERT_TRUE(wall.Loaded());
-    for (int y = 0; y < wall.height; ++y) {
-        for (int x = 0; x < wall.width; ++x) {
-            const Rgba& p = wall.At(x, y);
-            ASSERT_EQ(p.a, 255) << "hole at " << x << "," << y;
-            const int low = std::min({p.r, p.g, p.b});
-            const int high = std::max({p.r, p.g, p.b});
-            ASSERT_GE(low, 100) << "too dark at " << x << "," << y;
-            ASSERT_LE(high - low, 16) << "not neutral at " << x << "," << y;
-        }
+    double luminance = 0.0, red = 0.0, green = 0.0, blue = 0.0;
+    for (const Rgba& p : wall.pixels) {
+        ASSERT_EQ(p.a, 255) << "a hole in the wall";
+        luminance += RelativeLuminance(p);
+        red += p.r;
+        green += p.g;
+        blue += p.b;
     }
+    const double count = static_cast<double>(wall.pixels.size());
+    EXPECT_LT(luminance / count, 0.2) << "darker than the hero and the ghosts";
+    EXPECT_GT(blue, red * 1.2) << "cool";
+    EXPECT_GT(blue, green * 1.2) << "cool";
+    // The top edge catches the light, the middle of the face does not.
+    double edge = 0.0, face = 0.0;
+    for (int x = 8; x < wall.width - 8; ++x) {
+        edge += RelativeLuminance(wall.At(x, 1));
+        face += RelativeLuminance(wall.At(x, wall.height / 2));
+    }
+    EXPECT_GT(edge, 2.5 * face) << "a lit bevel along the edge";
 }
 
 // The backdrop is the corridor floor: the black ghost and the pellets must read on it.
