@@ -180,30 +180,33 @@ GHOST_SKIRT_SAMPLES = 96
 # One row per ghost: file name, body colour, skirt style, head cue. Colour and shape both tell
 # the ghosts apart, so a player who cannot tell the colours apart still knows each ghost.
 GHOSTS = (
-    ("Red", "#ff3443", "points", None),
-    ("Orange", "#ff961c", "scallops", None),
+    ("Red", "#ff3443", "points", "bow"),
+    ("Orange", "#ff961c", "scallops", "ears"),
     ("Cyan", "#1fd5ee", "wave", "antenna"),
     ("Yellow", "#f2ea36", "wave", "crown"),
     ("Green", "#39cc4a", "wave", "sprout"),
-    ("Blue", "#3b66ff", "notched", None),
+    ("Blue", "#3b66ff", "notched", "fin"),
     ("Purple", "#b048ea", "wave", "horns"),
-    ("Black", "#2b2836", "teeth", None),
+    ("Black", "#37334a", "teeth", "hat"),
 )
 assert len(GHOSTS) == 8
 
 # Skirt styles: (periods across the body, depth below the hem in units, phase shift of
-# frame 2 in periods). The two frames alternate every frame, so the shift is the wiggle.
+# frame 2 in periods). The two frames alternate every frame, so the shift is the wiggle: each
+# style's shift moves about the same area of skirt (60-75 pixels), so no ghost shimmers.
 SKIRTS = {
-    "points": (4, 7.0, 0.5),
+    "points": (4, 7.0, 0.16),
     "scallops": (4, 5.5, 0.5),
-    "wave": (3, 5.0, 0.5),
-    "notched": (3, 6.5, 0.3),
+    "wave": (3, 5.0, 0.19),
+    "notched": (3, 6.5, 0.5),
     "teeth": (4, 5.0, 0.5),
     "wobble": (6, 3.5, 0.5),
 }
 
-SCARED_BODY = rgb("#3a2cae")
-SCARED_MOUTH = rgb("#ffd2e6")
+# Pale and pink: far from every ghost's own colour, so the chase reads at once and the flicker
+# back to a ghost's own colours at the end of the power shows on every ghost.
+SCARED_BODY = rgb("#ffd4e8")
+SCARED_MOUTH = rgb("#7a2a9a")
 
 
 def skirt_depth(style, t):
@@ -218,7 +221,7 @@ def skirt_depth(style, t):
         return 0.5 - 0.5 * math.cos(2.0 * math.pi * f)
     if style == "notched":
         # A flat hem, cut by one square-bottomed notch per period.
-        return min(1.0, max(0.0, (abs(f - 0.5) - 0.08) / 0.08))
+        return min(1.0, max(0.0, (abs(f - 0.5) - 0.13) / 0.08))
     if style == "teeth":
         return 1.0 if f < 0.5 else 0.0
     raise ValueError(style)
@@ -304,6 +307,47 @@ def cue_paths(ctx, cue):
             ctx.curve_to(35.0, 1.0, 41.0, 1.5, 43.5, 3.0)
             ctx.curve_to(41.0, 8.0, 35.5, 9.0, 32.0, 6.5)
         return (("stalk", stem), ("leaf", leaves))
+    if cue == "bow":
+        def lobes():
+            ctx.new_path()
+            for sign in (-1.0, 1.0):
+                ctx.move_to(32.0, 8.5)
+                ctx.curve_to(32.0 + sign * 5.0, 3.0, 32.0 + sign * 10.0, 1.5, 32.0 + sign * 11.5,
+                             3.0)
+                ctx.curve_to(32.0 + sign * 12.5, 6.5, 32.0 + sign * 12.0, 11.0,
+                             32.0 + sign * 10.5, 13.5)
+                ctx.curve_to(32.0 + sign * 8.0, 12.5, 32.0 + sign * 4.0, 10.5, 32.0, 8.5)
+                ctx.close_path()
+        def knot():
+            ctx.new_path()
+            ctx.arc(32.0, 8.5, 3.4, 0, 2 * math.pi)
+        return (("bow", lobes), ("knot", knot))
+    if cue == "ears":
+        def ears():
+            ctx.new_path()
+            for x in (17.5, 46.5):
+                ctx.new_sub_path()
+                ctx.arc(x, 11.5, 6.5, 0, 2 * math.pi)
+        return (("ear", ears),)
+    if cue == "fin":
+        def fin():
+            ctx.new_path()
+            ctx.move_to(25.0, 13.0)
+            ctx.curve_to(28.0, 8.0, 33.0, 3.0, 41.0, 0.8)
+            ctx.curve_to(38.5, 4.5, 38.0, 8.5, 39.5, 12.5)
+            ctx.close_path()
+        return (("fin", fin),)
+    if cue == "hat":
+        def brim():
+            ctx.new_path()
+            rounded_rect(ctx, 18.5, 10.0, 27.0, 4.5, 2.0)
+        def crown():
+            ctx.new_path()
+            ctx.rectangle(23.5, 3.0, 17.0, 8.5)
+        def band():
+            ctx.new_path()
+            ctx.rectangle(23.5, 7.6, 17.0, 2.6)
+        return (("brim", brim), ("crown_hat", crown), ("band", band))
     if cue == "horns":
         def horns():
             ctx.new_path()
@@ -319,7 +363,14 @@ def cue_paths(ctx, cue):
 
 CUE_COLOURS = {
     "stalk": None,  # the ghost's own colour, a little darker
+    "ear": None,
     "ball": rgb("#f4fdff"),
+    "bow": rgb("#fff2f6"),
+    "knot": rgb("#ffc4d8"),
+    "fin": rgb("#b8ccff"),
+    "brim": rgb("#585270"),
+    "crown_hat": rgb("#585270"),
+    "band": rgb("#d4c8ff"),
     "crown": rgb("#ffaa1c"),
     "leaf": rgb("#a6ff5e"),
     "horn": rgb("#f3e8ff"),
@@ -327,13 +378,23 @@ CUE_COLOURS = {
 CUE_LINE_PARTS = ("stalk",)  # stroked as a line rather than filled
 
 
+DARK_BODY_RIM = rgb("#c8c0ff", 0.95)  # a dark body needs a bright, wide rim on the dark floor
+
+
+def is_dark(body):
+    return 0.2126 * body[0] + 0.7152 * body[1] + 0.0722 * body[2] < 0.3
+
+
 def light_rim_colour(body):
+    if is_dark(body):
+        return DARK_BODY_RIM
     return mix(body, WHITE, 0.7)[:3] + (0.95,)
 
 
 def draw_ghost_shape(ctx, body, style, frame, cue):
     """Body (and head cue) with a light rim outside the dark outline, in 64-unit space."""
     rim = light_rim_colour(body)
+    rim_width = 9.0 if is_dark(body) else 6.0
     parts = cue_paths(ctx, cue)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
@@ -342,11 +403,11 @@ def draw_ghost_shape(ctx, body, style, frame, cue):
     for kind, build in parts:
         build()
         ctx.set_source_rgba(*rim)
-        ctx.set_line_width((8.5 if kind in CUE_LINE_PARTS else 6.0))
+        ctx.set_line_width((8.5 if kind in CUE_LINE_PARTS else rim_width))
         ctx.stroke()
     ghost_body_path(ctx, style, frame)
     ctx.set_source_rgba(*rim)
-    ctx.set_line_width(6.0)
+    ctx.set_line_width(rim_width)
     ctx.stroke()
 
     for kind, build in parts:
@@ -362,7 +423,8 @@ def draw_ghost_shape(ctx, body, style, frame, cue):
             ctx.set_source_rgba(*INK)
             ctx.set_line_width(OUTLINE_UNITS)
             ctx.stroke_preserve()
-            ctx.set_source_rgba(*CUE_COLOURS[kind])
+            colour = CUE_COLOURS[kind]
+            ctx.set_source_rgba(*(colour if colour is not None else mix(body, INK, 0.15)))
             ctx.fill()
 
     ghost_body_path(ctx, style, frame)
@@ -408,7 +470,7 @@ def draw_scared_ghost(ctx, cx, cy, scale, frame):
     teeth = 6
     for i in range(teeth * 2 + 1):
         x = 18.0 + 28.0 * i / (teeth * 2)
-        y = 44.5 + (-2.2 if i % 2 else 2.2) * (1 if frame == 1 else -1) - lift * 0.5
+        y = 46.5 + (-2.2 if i % 2 else 2.2) * (1 if frame == 1 else -1) - lift * 0.5
         ctx.line_to(x, y)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)

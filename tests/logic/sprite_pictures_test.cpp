@@ -51,7 +51,7 @@ constexpr SizeCase kSizes[] = {
 constexpr const char* kGhostBodies[] = {
     "Ghost_Red",  "Ghost_Orange", "Ghost_Cyan",  "Ghost_Yellow", "Ghost_Green",
     "Ghost_Blue", "Ghost_Purple", "Ghost_Black", "Ghost_Scared",
-};
+};  // the scared ghost last: it has no head cue
 static_assert(sizeof kGhostBodies / sizeof kGhostBodies[0] == 9, "eight ghosts and the scared one");
 
 constexpr const char* kLooks[] = {"UP", "RIGHT", "DOWN", "LEFT"};
@@ -171,17 +171,36 @@ TEST(SpritePictures, FloorBackdropIsDarkAndOpaque) {
     EXPECT_LE(sum / floor.pixels.size(), kDarkestMean);
 }
 
-// A player who cannot tell the colours apart tells the ghosts apart by their silhouettes.
+int SolidRowsAbove(const Picture& picture, int row) {
+    int count = 0;
+    for (int y = 0; y < row; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            count += picture.Solid(x, y);
+    return count;
+}
+
+// A player who cannot tell the colours apart tells the ghosts apart by their silhouettes:
+// each of the eight wears its own cue on its head. The two pictures of every ghost differ by
+// a similar small amount, so no skirt shimmers more than the others.
 TEST(SpritePictures, EveryGhostHasItsOwnSilhouetteAndASkirtWiggle) {
     constexpr int kMinShapeDifference = 30;
-    constexpr int kMinWiggle = 10;
+    constexpr int kMinWiggle = 30;
+    constexpr int kHeadCueRows = 6;  // the bare dome's rim starts below these rows
+    constexpr int kMinHeadCue = 40;
     constexpr size_t kBodies = sizeof kGhostBodies / sizeof kGhostBodies[0];
+    int leastWiggle = 64 * 64, mostWiggle = 0;
     for (size_t i = 0; i < kBodies; ++i) {
         const char* const a = kGhostBodies[i];
         const Picture a1 = LoadGraphic(std::string(a) + "1.png");
         const Picture a2 = LoadGraphic(std::string(a) + "2.png");
         ASSERT_TRUE(a1.Loaded() && a2.Loaded()) << a;
-        EXPECT_GE(ShapeDifference(a1, a2), kMinWiggle) << a << ": frames 1 and 2 look alike";
+        const int wiggle = ShapeDifference(a1, a2);
+        EXPECT_GE(wiggle, kMinWiggle) << a << ": frames 1 and 2 look alike";
+        leastWiggle = std::min(leastWiggle, wiggle);
+        mostWiggle = std::max(mostWiggle, wiggle);
+        if (i + 1 < kBodies) {
+            EXPECT_GE(SolidRowsAbove(a1, kHeadCueRows), kMinHeadCue) << a << " has no head cue";
+        }
         for (size_t j = i + 1; j < kBodies; ++j) {
             const char* const b = kGhostBodies[j];
             const Picture b1 = LoadGraphic(std::string(b) + "1.png");
@@ -189,6 +208,8 @@ TEST(SpritePictures, EveryGhostHasItsOwnSilhouetteAndASkirtWiggle) {
                 << a << " and " << b << " share a silhouette";
         }
     }
+    EXPECT_LE(mostWiggle * 2, leastWiggle * 3)
+        << "skirt wiggles from " << leastWiggle << " to " << mostWiggle << " pixels";
 }
 
 // The eyes are drawn over every body, scared ones included: none may stick out of a body.

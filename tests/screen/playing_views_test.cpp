@@ -1,0 +1,251 @@
+// The playing screen as the player sees it on the first and the last board: the walls stay
+// darker than every actor and never take a ghost's colour, the scared ghosts stand apart
+// from every ghost's own colour, and the hero stays visible while he dies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game.h"
+#include "input.h"
+#include "logic.h"
+#include "screen_harness.h"
+#include "screens.h"
+
+namespace {
+
+constexpr const char* kGhostNames[kNumberOfGhosts] = {"red",   "orange", "cyan",   "yellow",
+                                                      "green", "blue",   "purple", "black"};
+constexpr int kBlueGhost = 5;
+
+double Linear(int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// What the eye takes in over a box of the picture: mean colour and mean relative luminance.
+struct Patch {
+    double r = 0, g = 0, b = 0, luminance = 0;
+    double Hue() const {
+        const double high = std::max({r, g, b}), low = std::min({r, g, b});
+        if (high - low < 1e-6) return 0.0;
+        double hue = high == r   ? (g - b) / (high - low)
+                     : high == g ? 2.0 + (b - r) / (high - low)
+                                 : 4.0 + (r - g) / (high - low);
+        hue *= 60.0;
+        return hue < 0 ? hue + 360.0 : hue;
+    }
+    double DistanceTo(const Patch& other) const {
+        return std::sqrt((r - other.r) * (r - other.r) + (g - other.g) * (g - other.g) +
+                         (b - other.b) * (b - other.b));
+    }
+};
+
+Patch Measure(const std::vector<std::uint8_t>& rgb, int width, int cx, int cy, int halfWidth,
+              int halfHeight) {
+    Patch patch;
+    int count = 0;
+    for (int y = cy - halfHeight; y < cy + halfHeight; y++)
+        for (int x = cx - halfWidth; x < cx + halfWidth; x++) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+            patch.r += rgb[at];
+            patch.g += rgb[at + 1];
+            patch.b += rgb[at + 2];
+            patch.luminance += 0.2126 * Linear(rgb[at]) + 0.7152 * Linear(rgb[at + 1]) +
+                               0.0722 * Linear(rgb[at + 2]);
+            count++;
+        }
+    patch.r /= count;
+    patch.g /= count;
+    patch.b /= count;
+    patch.luminance /= count;
+    return patch;
+}
+
+double HueDistance(double a, double b) {
+    const double d = std::fabs(a - b);
+    return std::min(d, 360.0 - d);
+}
+
+class PlayingViews : public testing::Test {
+protected:
+    void SetUp() override {
+        StartGame();
+        ASSERT_FALSE(game->CoreFailure);
+        screens->ScreenToDisplay = kScreenPlayingGame;
+        screens->ScreenTransitionStatus = kFadedOut;
+        screens->DisplayScreenTimer = -1;
+        RunFrames(1);
+    }
+    void TearDown() override { StopGame(); }
+
+    // Starts `board` with all eight ghosts placed in view around the hero, nobody moving.
+    void ShowBoard(int board) {
+        if (board > 1) {
+            logic->Level = static_cast<Uint8>(board - 1);
+            logic->SetupForNewBoard();
+        }
+        ASSERT_EQ(logic->Level, board);
+        Still();
+        RunFramesUntil([] { return screens->ScreenTransitionStatus == kFadeShown; }, 60);
+        // Rows clear of the score line, columns clear of the mini-map's corner.
+        int placed = 0;
+        for (int dy = -2; dy <= 3; dy++)
+            for (int dx = -4; dx <= 4; dx++) {
+                const int x = logic->PlayerPlayfieldX + dx, y = logic->PlayerPlayfieldY + dy;
+                const bool clear = std::abs(dx) + std::abs(dy) >= 2 && !(dx >= 3 && dy >= 2);
+                if (placed == kNumberOfGhosts || !clear || x < 0 || y < 0 || x >= kBoardSize ||
+                    y >= kBoardSize || logic->TilePlayfield[x][y] != 0)
+                    continue;
+                logic->GhostActive[placed] = true;
+                logic->GhostStatus[placed] = kGhostHunting;
+                logic->GhostPlayfieldX[placed] = static_cast<Uint8>(x);
+                logic->GhostPlayfieldY[placed] = static_cast<Uint8>(y);
+                logic->GhostXInBetweenTiles[placed] = logic->GhostYInBetweenTiles[placed] = 0;
+                placed++;
+            }
+        ASSERT_EQ(placed, kNumberOfGhosts) << "room for every ghost around the start";
+        Frame();
+    }
+    // Keeps the hero and the ghosts where they stand while frames run.
+    static void Still() {
+        input->DelayAllUserInput = 1000;
+        logic->PlayerSpeed = 0;
+        for (Uint8& speed : logic->GhostSpeed)
+            speed = 0;
+    }
+    static void Frame() {
+        Still();
+        RunFrames(1);
+    }
+    static void Centre(int x, int y, int* screenX, int* screenY) {
+        *screenX = 320 + kTileUnits * (x - logic->PlayerPlayfieldX) - logic->PlayerXInBetweenTiles;
+        *screenY = 240 + kTileUnits * (y - logic->PlayerPlayfieldY) - logic->PlayerYInBetweenTiles;
+    }
+    static void GhostCentre(int ghost, int* x, int* y) {
+        Centre(logic->GhostPlayfieldX[ghost], logic->GhostPlayfieldY[ghost], x, y);
+        *x += logic->GhostXInBetweenTiles[ghost];
+        *y += logic->GhostYInBetweenTiles[ghost];
+    }
+    // The whole ghost as it stands out (body, eyes, rim), or its body colour between the eyes
+    // and the scared ghost's mouth.
+    Patch GhostPatch(int ghost) const {
+        int x = 0, y = 0;
+        GhostCentre(ghost, &x, &y);
+        return Measure(screen_, width_, x, y + 2, 16, 18);
+    }
+    Patch GhostBody(int ghost) const {
+        int x = 0, y = 0;
+        GhostCentre(ghost, &x, &y);
+        return Measure(screen_, width_, x, y + 8, 12, 2);
+    }
+    // The wall tile nearest the hero that lies well inside the view.
+    Patch WallPatch() const {
+        for (int ring = 1; ring <= 3; ring++)
+            for (int dy = -ring; dy <= ring; dy++)
+                for (int dx = -ring; dx <= ring; dx++) {
+                    const int x = logic->PlayerPlayfieldX + dx, y = logic->PlayerPlayfieldY + dy;
+                    if (logic->TilePlayfield[x][y] != 1) continue;
+                    int sx = 0, sy = 0;
+                    Centre(x, y, &sx, &sy);
+                    return Measure(screen_, width_, sx, sy, 32, 32);
+                }
+        ADD_FAILURE() << "no wall near the hero";
+        return Patch{};
+    }
+    void Look() { screen_ = ReadScreen(&width_); }
+
+    std::vector<std::uint8_t> screen_;
+    int width_ = 0;
+};
+
+TEST_F(PlayingViews, WallsStayBehindEveryActorOnTheFirstAndLastBoard) {
+    for (int board : {1, 5}) {
+        ShowBoard(board);
+        SaveScreenshot("playing-board-" + std::to_string(board) + "-ghosts");
+        Look();
+        const Patch wall = WallPatch();
+        const Patch hero = Measure(screen_, width_, 320, 240, 16, 18);
+        std::printf("board %d: wall luminance %.3f rgb (%.0f, %.0f, %.0f) hue %.0f; hero %.3f\n",
+                    board, wall.luminance, wall.r, wall.g, wall.b, wall.Hue(), hero.luminance);
+        EXPECT_LT(wall.luminance * 3, hero.luminance) << "board " << board;
+        for (int ghost = 0; ghost < kNumberOfGhosts; ghost++) {
+            const Patch whole = GhostPatch(ghost), body = GhostBody(ghost);
+            std::printf(
+                "board %d: %-6s ghost luminance %.3f, body rgb (%.0f, %.0f, %.0f) hue %.0f\n",
+                board, kGhostNames[ghost], whole.luminance, body.r, body.g, body.b, body.Hue());
+            EXPECT_LT(wall.luminance, whole.luminance)
+                << "board " << board << " " << kGhostNames[ghost];
+            // A dark ghost stays apart from a dark wall by its rim and eyes.
+            const bool alike = wall.DistanceTo(body) < 60.0 && whole.luminance < 3 * wall.luminance;
+            EXPECT_FALSE(alike) << "board " << board << ": the wall takes the "
+                                << kGhostNames[ghost] << " ghost's colour";
+        }
+        if (board == 1) {
+            EXPECT_GT(wall.b, wall.r) << "a cool wall";
+            EXPECT_GT(wall.b, wall.g) << "a cool wall";
+        }
+    }
+}
+
+TEST_F(PlayingViews, ScaredGhostsStandApartFromEveryGhostsOwnColour) {
+    for (int board : {1, 5}) {
+        ShowBoard(board);
+        Look();
+        Patch own[kNumberOfGhosts];
+        for (int ghost = 0; ghost < kNumberOfGhosts; ghost++)
+            own[ghost] = GhostBody(ghost);
+        logic->PowerPelletEatTimer = 400;
+        for (Uint8& status : logic->GhostStatus)
+            status = kGhostScared;
+        Frame();
+        SaveScreenshot("playing-board-" + std::to_string(board) + "-scared");
+        Look();
+        Patch scared;
+        for (int ghost = 0; ghost < kNumberOfGhosts; ghost++) {
+            const Patch body = GhostBody(ghost);
+            scared.r += body.r / kNumberOfGhosts;
+            scared.g += body.g / kNumberOfGhosts;
+            scared.b += body.b / kNumberOfGhosts;
+            scared.luminance += body.luminance / kNumberOfGhosts;
+        }
+        std::printf(
+            "board %d: scared ghost luminance %.3f rgb (%.0f, %.0f, %.0f) hue %.0f, "
+            "blue ghost hue %.0f: %.0f degrees apart\n",
+            board, scared.luminance, scared.r, scared.g, scared.b, scared.Hue(),
+            own[kBlueGhost].Hue(), HueDistance(scared.Hue(), own[kBlueGhost].Hue()));
+        EXPECT_GT(scared.luminance, 0.35) << "scared ghosts are pale";
+        for (int ghost = 0; ghost < kNumberOfGhosts; ghost++)
+            EXPECT_GT(scared.DistanceTo(own[ghost]), 100.0)
+                << "the scared ghost looks like the " << kGhostNames[ghost] << " one";
+        // In the last frames of the power the ghosts flicker to their own colours.
+        logic->PowerPelletEatTimer = 40;
+        Frame();
+        Frame();
+        SaveScreenshot("playing-board-" + std::to_string(board) + "-scared-ending");
+    }
+}
+
+TEST_F(PlayingViews, HeroStaysVisibleThroughHisDeath) {
+    for (int board : {1, 5}) {
+        ShowBoard(board);
+        for (int framesLeft : {45, 10}) {
+            logic->DeathAnimationTimer = static_cast<Sint16>(framesLeft + 1);
+            logic->Lives = 2;
+            Frame();
+            SaveScreenshot("playing-board-" + std::to_string(board) + "-dying-" +
+                           std::to_string(framesLeft));
+            Look();
+            const Patch hero = Measure(screen_, width_, 320, 240, 24, 24);
+            const Patch wall = WallPatch();
+            std::printf("board %d, %d death frames left: hero box luminance %.3f, wall %.3f\n",
+                        board, framesLeft, hero.luminance, wall.luminance);
+            EXPECT_GT(hero.luminance, wall.luminance) << "board " << board << ", " << framesLeft;
+        }
+    }
+}
+
+}  // namespace
