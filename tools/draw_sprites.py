@@ -587,6 +587,7 @@ def draw_wall_block(ctx):
 PELLET = rgb("#ffe2b0")
 POWER_CORE = rgb("#fff4f8")
 POWER_GLOW = rgb("#ff6fb4")
+POWER_CORE_SHARE = 0.46  # of the glow's radius
 
 
 def draw_pellet(ctx, cx, cy, radius):
@@ -608,17 +609,22 @@ def draw_pellet(ctx, cx, cy, radius):
 
 
 def draw_power_pellet(ctx, cx, cy, radius):
+    """A pellet about two and a half times the ordinary one's size inside a pink glow that
+    reaches `radius`."""
     ctx.new_path()
     ctx.arc(cx, cy, radius, 0, 2 * math.pi)
     glow = cairo.RadialGradient(cx, cy, radius * 0.3, cx, cy, radius)
-    glow.add_color_stop_rgba(0.0, *POWER_GLOW[:3], 0.85)
-    glow.add_color_stop_rgba(0.55, *POWER_GLOW[:3], 0.35)
+    glow.add_color_stop_rgba(0.0, *POWER_GLOW[:3], 0.95)
+    glow.add_color_stop_rgba(0.5, *POWER_GLOW[:3], 0.45)
     glow.add_color_stop_rgba(1.0, *POWER_GLOW[:3], 0.0)
     ctx.set_source(glow)
     ctx.fill()
-    core = radius * 0.56
+    core = radius * POWER_CORE_SHARE
     ctx.new_path()
     ctx.arc(cx, cy, core, 0, 2 * math.pi)
+    ctx.set_source_rgba(*INK[:3], 0.55)
+    ctx.set_line_width(2.0)
+    ctx.stroke_preserve()
     grad = cairo.RadialGradient(cx - 0.35 * core, cy - 0.35 * core, 0.05 * core, cx, cy, core)
     grad.add_color_stop_rgba(0.0, *WHITE)
     grad.add_color_stop_rgba(0.6, *POWER_CORE)
@@ -830,7 +836,7 @@ def eyes_painter(look):
 
 
 PELLET_RADIUS = 5.0
-POWER_PELLET_RADIUS = 14.0
+POWER_PELLET_RADIUS = 26.0  # the glow; the pellet itself is 24 px across
 
 
 def picture_table():

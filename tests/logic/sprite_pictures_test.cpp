@@ -156,6 +156,30 @@ TEST(SpritePictures, WallBlockIsOpaqueDarkAndCoolWithALitEdge) {
     EXPECT_GT(edge, 2.5 * face) << "a lit bevel along the edge";
 }
 
+// Both pellet pictures seen over the floor: the power pellet about two to three times the
+// ordinary pellet across, inside a glow wider still.
+TEST(SpritePictures, PowerPelletIsTwoToThreeTimesThePelletWithAGlow) {
+    const auto across = [](const Picture& picture, bool core) {
+        int count = 0;
+        for (const Rgba& p : picture.pixels) {
+            const double over = p.a / 255.0;
+            const Rgba seen = {static_cast<Uint8>(p.r * over + 18 * (1 - over)),
+                               static_cast<Uint8>(p.g * over + 22 * (1 - over)),
+                               static_cast<Uint8>(p.b * over + 32 * (1 - over)), 255};
+            count += core ? RelativeLuminance(seen) > 0.4 : p.a > 40;
+        }
+        return 2.0 * std::sqrt(count / 3.14159265);
+    };
+    const Picture pellet = LoadGraphic("Pellet.png");
+    const Picture power = LoadGraphic("Power_Pellet.png");
+    ASSERT_TRUE(pellet.Loaded() && power.Loaded());
+    const double pelletAcross = across(pellet, true), powerAcross = across(power, true);
+    EXPECT_GE(pelletAcross, 8.0) << "an ordinary pellet reads on the floor";
+    EXPECT_GE(powerAcross, 2.0 * pelletAcross);
+    EXPECT_LE(powerAcross, 3.0 * pelletAcross);
+    EXPECT_GE(across(power, false), 1.5 * powerAcross) << "the glow around the power pellet";
+}
+
 // The backdrop is the corridor floor: the black ghost and the pellets must read on it.
 TEST(SpritePictures, FloorBackdropIsDarkAndOpaque) {
     const Picture floor = LoadGraphic("TV_Static.png");
