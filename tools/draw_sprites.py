@@ -682,6 +682,14 @@ TV_PLASTIC_TOP = rgb("#2c2833")
 TV_PLASTIC_BOTTOM = rgb("#16141b")
 TV_LED = rgb("#ff3b4f")
 TV_LED_AT = (612.0, 474.0)
+# Captions over the score line, which the game writes at y 40 (score at x 40, the level centred,
+# the lives ending 40 from the right edge): (text, x, alignment). They sit in the band above.
+SCORE_CAPTIONS = (("SCORE", 40.0, "left"), ("LEVEL", 320.0, "centre"), ("LIVES", 600.0, "right"))
+CAPTION_FONT = "Play"  # the interface's face
+CAPTION_SIZE = 13.0
+CAPTION_BASELINE = 35.0
+CAPTION_TEXT = rgb("#f2f4ff")
+CAPTION_PLATE = rgb("#0c0e1c", 0.72)
 
 
 def tv_image_to_screen_transform(ctx):
@@ -738,6 +746,8 @@ def draw_tv_frame(ctx):
     ctx.set_line_width(1.2)
     ctx.stroke()
 
+    draw_score_captions(ctx)
+
     lx, ly = TV_LED_AT
     ctx.new_path()
     ctx.arc(lx, ly, 5.0, 0, 2 * math.pi)
@@ -754,6 +764,26 @@ def draw_tv_frame(ctx):
     ctx.arc(lx - 0.6, ly - 0.7, 0.7, 0, 2 * math.pi)
     ctx.set_source_rgba(1, 1, 1, 0.8)
     ctx.fill()
+
+
+def draw_score_captions(ctx):
+    """Small labels on a dark plate above the score, the level and the lives, legible over
+    every board's walls; they end above y 38 so the numbers below stay clear."""
+    ctx.select_font_face(CAPTION_FONT, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+    ctx.set_font_size(CAPTION_SIZE)
+    for text, x, align in SCORE_CAPTIONS:
+        extents = ctx.text_extents(text)
+        width = extents.x_advance
+        left = {"left": x, "centre": x - width / 2.0, "right": x - width}[align]
+        ctx.new_path()
+        rounded_rect(ctx, left - 4.0, CAPTION_BASELINE - 12.0, width + 8.0, 15.0, 4.0)
+        ctx.set_source_rgba(*CAPTION_PLATE)
+        ctx.fill()
+        ctx.new_path()
+        ctx.move_to(left, CAPTION_BASELINE)
+        ctx.text_path(text)
+        ctx.set_source_rgba(*CAPTION_TEXT)
+        ctx.fill()
 
 
 MAP_SIZE = 128

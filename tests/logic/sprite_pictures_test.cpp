@@ -71,6 +71,11 @@ constexpr int kScreenHeight = 480;
 constexpr int kBezelAtLeast = 6;  // screen units along every edge that must be covered
 constexpr int kClearBeyond = 18;  // screen units from an edge where the play area starts
 constexpr int kCornerReach = 40;  // the rounded corners may reach this far along both edges
+constexpr int kScoreLineY = 40;   // the score, level and lives are written from here down
+struct Columns {
+    int left, right;
+};
+constexpr Columns kCaptionColumns[] = {{30, 150}, {260, 380}, {490, 610}};
 
 }  // namespace
 
@@ -89,7 +94,8 @@ TEST(SpritePictures, EveryPictureHasTheSizeTheScreensDrawItAt) {
 }
 
 // Every screen pixel is looked up in the frame picture through the sprite's transform: the
-// window's edges must be covered by the bezel, the score line, board and mini-map left clear.
+// window's edges must be covered by the bezel, the score line, board and mini-map left clear
+// but for the captions in the band above the score, the level and the lives.
 TEST(SpritePictures, TelevisionFrameCoversOnlyTheWindowEdges) {
     const Picture tv = LoadGraphic("TV.png");
     ASSERT_TRUE(tv.Loaded());
@@ -112,7 +118,11 @@ TEST(SpritePictures, TelevisionFrameCoversOnlyTheWindowEdges) {
                 if (uncoveredEdge++ == 0)
                     snprintf(first, sizeof first, "edge pixel (%d, %d) has alpha %d", x, y, alpha);
             }
-            if (edge >= kClearBeyond && !inCorner && alpha != 0) {
+            const bool caption =
+                y < kScoreLineY &&
+                std::any_of(std::begin(kCaptionColumns), std::end(kCaptionColumns),
+                            [x](const Columns& c) { return x >= c.left && x <= c.right; });
+            if (edge >= kClearBeyond && !inCorner && !caption && alpha != 0) {
                 if (coveredPlay++ == 0)
                     snprintf(first, sizeof first, "play pixel (%d, %d) has alpha %d", x, y, alpha);
             }

@@ -191,6 +191,30 @@ TEST_F(PlayingViews, WallsStayBehindEveryActorOnTheFirstAndLastBoard) {
     }
 }
 
+TEST_F(PlayingViews, ScoreLineCaptionsReadOverEveryBoardAboveTheNumbers) {
+    struct Column {
+        const char* caption;
+        int left, right;
+    };
+    const Column columns[] = {{"score", 30, 150}, {"level", 260, 380}, {"lives", 490, 610}};
+    for (int board : {1, 5}) {
+        ShowBoard(board);
+        Look();
+        for (const Column& column : columns) {
+            int caption = 0, numbers = 0;
+            for (int y = 18; y < 72; y++)
+                for (int x = column.left; x <= column.right; x++) {
+                    const size_t at = (static_cast<size_t>(y) * width_ + x) * 3;
+                    const int r = screen_[at], g = screen_[at + 1], b = screen_[at + 2];
+                    if (y < 40 && r > 170 && g > 170 && b > 170) caption++;
+                    if (y >= 40 && r > 200 && g > 200 && b < 80) numbers++;
+                }
+            EXPECT_GT(caption, 20) << "board " << board << ": the " << column.caption << " caption";
+            EXPECT_GT(numbers, 20) << "board " << board << ": the " << column.caption << " number";
+        }
+    }
+}
+
 TEST_F(PlayingViews, ScaredGhostsStandApartFromEveryGhostsOwnColour) {
     for (int board : {1, 5}) {
         ShowBoard(board);
