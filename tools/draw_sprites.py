@@ -65,6 +65,8 @@ HERO_FRAMES = {
     4: (100.0, 0.93),
     5: (150.0, 0.82),
 }
+HERO_DYING_FRAMES = (4, 5)
+HERO_DYING_RIM = rgb("#fff4c0", 0.95)
 HERO_EYE_HIDDEN_ABOVE = 70.0  # degrees: a mouth this wide has swallowed the eye
 HERO_EYE_AT = (0.16, 0.52)  # forward, side, in radii
 
@@ -86,8 +88,15 @@ def draw_hero(ctx, cx, cy, scale, facing, frame):
     lw = OUTLINE_UNITS * scale
     fwd, side = HERO_FACINGS[facing]
 
-    hero_path(ctx, cx, cy, r, facing, mouth_deg)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    if frame in HERO_DYING_FRAMES:
+        # Folding away he would sink into the dark floor: a light rim keeps his shape.
+        hero_path(ctx, cx, cy, r, facing, mouth_deg)
+        ctx.set_source_rgba(*HERO_DYING_RIM)
+        ctx.set_line_width(lw * 2.6)
+        ctx.stroke()
+        lw *= 1.4
+    hero_path(ctx, cx, cy, r, facing, mouth_deg)
     ctx.set_line_width(lw)
     ctx.set_source_rgba(*INK)
     ctx.stroke_preserve()
@@ -125,7 +134,7 @@ def draw_hero(ctx, cx, cy, scale, facing, frame):
 
 
 # Rays of the last death picture: (angle in degrees, inner radius, outer radius) in units.
-BURST_RAYS = tuple((i * 45.0 - 90.0, 9.0, 26.0 if i % 2 == 0 else 19.0) for i in range(8))
+BURST_RAYS = tuple((i * 45.0 - 90.0, 11.0, 25.5 if i % 2 == 0 else 19.5) for i in range(8))
 BURST_SPARKS = ((-17.0, -20.0, 3.2), (19.0, -15.0, 2.4), (21.0, 18.0, 3.0), (-20.0, 16.0, 2.2))
 
 
@@ -144,7 +153,7 @@ def draw_hero_burst(ctx, cx, cy, scale):
     """The dying picture: a golden puff of rays and sparkles where the hero was."""
     s = scale
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
-    for width, colour in ((6.5, INK), (3.5, HERO_GOLD)):
+    for width, colour in ((11.0, HERO_DYING_RIM), (8.5, INK), (5.0, HERO_GOLD)):
         ctx.set_line_width(width * s)
         ctx.set_source_rgba(*colour)
         for deg, r0, r1 in BURST_RAYS:
@@ -154,11 +163,11 @@ def draw_hero_burst(ctx, cx, cy, scale):
             ctx.line_to(cx + r1 * s * math.cos(a), cy + r1 * s * math.sin(a))
             ctx.stroke()
     ctx.new_path()
-    ctx.arc(cx, cy, 6.0 * s, 0, 2 * math.pi)
+    ctx.arc(cx, cy, 8.5 * s, 0, 2 * math.pi)
     ctx.set_source_rgba(*INK)
-    ctx.set_line_width(2.5 * s)
+    ctx.set_line_width(3.0 * s)
     ctx.stroke_preserve()
-    grad = cairo.RadialGradient(cx - 1.5 * s, cy - 1.5 * s, 0.5 * s, cx, cy, 6.0 * s)
+    grad = cairo.RadialGradient(cx - 2.0 * s, cy - 2.0 * s, 0.5 * s, cx, cy, 8.5 * s)
     grad.add_color_stop_rgba(0.0, *WHITE)
     grad.add_color_stop_rgba(1.0, *HERO_GOLD)
     ctx.set_source(grad)

@@ -256,18 +256,23 @@ TEST_F(PlayingViews, ScaredGhostsStandApartFromEveryGhostsOwnColour) {
 TEST_F(PlayingViews, HeroStaysVisibleThroughHisDeath) {
     for (int board : {1, 5}) {
         ShowBoard(board);
-        for (int framesLeft : {45, 10}) {
+        for (int framesLeft : {35, 25, 10}) {
             logic->DeathAnimationTimer = static_cast<Sint16>(framesLeft + 1);
             logic->Lives = 2;
             Frame();
             SaveScreenshot("playing-board-" + std::to_string(board) + "-dying-" +
                            std::to_string(framesLeft));
             Look();
-            const Patch hero = Measure(screen_, width_, 320, 240, 24, 24);
+            // What is left of him, outline and rim included, stands out from the walls.
             const Patch wall = WallPatch();
-            std::printf("board %d, %d death frames left: hero box luminance %.3f, wall %.3f\n",
-                        board, framesLeft, hero.luminance, wall.luminance);
-            EXPECT_GT(hero.luminance, wall.luminance) << "board " << board << ", " << framesLeft;
+            int standingOut = 0;
+            for (int y = 240 - 30; y < 240 + 30; y++)
+                for (int x = 320 - 30; x < 320 + 30; x++)
+                    standingOut +=
+                        Measure(screen_, width_, x, y, 1, 1).luminance > 3 * wall.luminance + 0.1;
+            std::printf("board %d, %d death frames left: %d pixels of the hero stand out\n", board,
+                        framesLeft, standingOut);
+            EXPECT_GT(standingOut, 200) << "board " << board << ", " << framesLeft;
         }
     }
 }
