@@ -778,17 +778,17 @@ def draw_warehouse_sunrise(surface):
 # Logos
 
 
-# 4x5 pixel letters for the maker's name ("#" is lit).
+# 5x5 pixel letters for the maker's name ("#" is lit): the name spans the picture's width.
 PIXEL_LETTERS = {
-    "Q": [".##.", "#..#", "#..#", "#.##", ".###"],
-    "U": ["#..#", "#..#", "#..#", "#..#", ".##."],
-    "I": ["###", ".#.", ".#.", ".#.", "###"],
-    "L": ["#...", "#...", "#...", "#...", "####"],
-    "N": ["#..#", "##.#", "#.##", "#..#", "#..#"],
-    "O": [".##.", "#..#", "#..#", "#..#", ".##."],
-    "R": ["###.", "#..#", "###.", "#.#.", "#..#"],
-    "T": ["###", ".#.", ".#.", ".#.", ".#."],
-    "H": ["#..#", "#..#", "####", "#..#", "#..#"],
+    "Q": [".###.", "#...#", "#...#", "#..##", ".####"],
+    "U": ["#...#", "#...#", "#...#", "#...#", ".###."],
+    "I": ["#####", "..#..", "..#..", "..#..", "#####"],
+    "L": ["#....", "#....", "#....", "#....", "#####"],
+    "N": ["#...#", "##..#", "#.#.#", "#..##", "#...#"],
+    "O": [".###.", "#...#", "#...#", "#...#", ".###."],
+    "R": ["####.", "#...#", "####.", "#..#.", "#...#"],
+    "T": ["#####", "..#..", "..#..", "..#..", "..#.."],
+    "H": ["#...#", "#...#", "#####", "#...#", "#...#"],
 }
 
 # Rows of the maker's picture that may hold visible pixels: the game writes its "TM" at screen
@@ -822,9 +822,9 @@ def draw_maker_logo(surface):
 
     # The quill: a slim feather from lower left to upper right, with the star over its middle.
     ctx.new_path()
-    ctx.move_to(cx - 96, cy + 50)
-    ctx.curve_to(cx - 40, cy + 6, cx + 30, cy - 40, cx + 104, cy - 52)
-    ctx.curve_to(cx + 70, cy - 14, cx + 10, cy + 28, cx - 96, cy + 50)
+    ctx.move_to(cx - 150, cy + 56)
+    ctx.curve_to(cx - 60, cy + 8, cx + 40, cy - 44, cx + 150, cy - 56)
+    ctx.curve_to(cx + 100, cy - 14, cx + 10, cy + 32, cx - 150, cy + 56)
     ctx.set_source_rgb(0, 0, 1)
     ctx.fill()
     star(56, 14, (1, 0, 0))
@@ -849,7 +849,7 @@ def draw_maker_logo(surface):
         for x in range(width):
             if pixels[y][x] == outer and y > cy / 8 + 1:
                 pixels[y][x] = rgb("#e89a1a")
-            if pixels[y][x] == quill and (y > cy / 8 + 1 or x > 46):
+            if pixels[y][x] == quill and (y > cy / 8 + 1 or x > 55):
                 pixels[y][x] = rgb("#1aa84a")
 
     # The name in pixel letters along rows 16..20.
