@@ -1220,8 +1220,10 @@ def draw_selector_line(surface):
 # Scene characters, 256x256 each
 
 
+# The hero and the lady stand behind the closing credits: smaller and low in their pictures,
+# so the yellow headings cross them only briefly and mostly roll over the sky.
 def draw_hero_right(surface):
-    draw_chomper(cairo.Context(surface), 128, 124, 104, facing_deg=0, mouth_deg=64)
+    draw_chomper(cairo.Context(surface), 128, 150, 84, facing_deg=0, mouth_deg=64)
 
 
 def draw_hero_alternative(surface):
@@ -1239,7 +1241,7 @@ def draw_hero_alternative(surface):
 
 
 def draw_ms_hero(surface):
-    draw_chomper(cairo.Context(surface), 128, 136, 92, facing_deg=0, mouth_deg=56, lady=True)
+    draw_chomper(cairo.Context(surface), 128, 164, 74, facing_deg=0, mouth_deg=56, lady=True)
 
 
 def draw_opening_ghost(surface):
