@@ -22,15 +22,15 @@ constexpr double kSilenceDb = -70.0;
 // The effects heard during play that must not drown in the music, by their sound numbers.
 struct HeardEffect {
     const char* name;
-    Uint8 number;
     double seconds;  // how long to record it; a looping effect repeats meanwhile
     int loops;
+    Uint8 number;
 };
 constexpr HeardEffect kHeardEffects[] = {
-    {"pellet bite", 1, 0.3, 0},
-    {"scared siren", 3, 2.0, -1},
-    {"death", 5, 1.6, 0},
-    {"extra life", 6, 1.0, 0},
+    {"pellet bite", 0.3, 0, 1},
+    {"scared siren", 2.0, -1, 3},
+    {"death", 1.6, 0, 5},
+    {"extra life", 1.0, 0, 6},
 };
 
 constexpr const char* kTrackNames[kNumberOfMusicTracks] = {"title", "in game", "ending",

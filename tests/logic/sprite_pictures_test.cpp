@@ -133,11 +133,7 @@ TEST(SpritePictures, TelevisionFrameCoversOnlyTheWindowEdges) {
 }
 
 double RelativeLuminance(const Rgba& p) {
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(p.r) + 0.7152 * linear(p.g) + 0.0722 * linear(p.b);
+    return RelativeLuminance(p.r, p.g, p.b);
 }
 
 // The wall fills half the picture and is multiplied by the level's tint, down to (1, 0.2, 0.2):

@@ -14,17 +14,13 @@
 #include "logic.h"
 #include "screen_harness.h"
 #include "screens.h"
+#include "test_pictures.h"
 
 namespace {
 
 constexpr const char* kGhostNames[kNumberOfGhosts] = {"red",   "orange", "cyan",   "yellow",
                                                       "green", "blue",   "purple", "black"};
 constexpr int kBlueGhost = 5;
-
-double Linear(int channel) {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
 
 // What the eye takes in over a box of the picture: mean colour and mean relative luminance.
 struct Patch {
@@ -54,8 +50,7 @@ Patch Measure(const std::vector<std::uint8_t>& rgb, int width, int cx, int cy, i
             patch.r += rgb[at];
             patch.g += rgb[at + 1];
             patch.b += rgb[at + 2];
-            patch.luminance += 0.2126 * Linear(rgb[at]) + 0.7152 * Linear(rgb[at + 1]) +
-                               0.0722 * Linear(rgb[at + 2]);
+            patch.luminance += RelativeLuminance(rgb[at], rgb[at + 1], rgb[at + 2]);
             count++;
         }
     patch.r /= count;
