@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build and run, and with
-# "--tests" also what the test suite needs (X server, XTEST, GoogleTest).
+# "--tests" also what the test suite needs (X server, XTEST, GoogleTest, xdotool for the
+# soak, clang with libFuzzer for the fuzz targets).
 # Only missing packages are installed; nothing happens when all are present.
 set -euo pipefail
 
@@ -10,7 +11,7 @@ packages=(
   libgl-dev libgl1-mesa-dri libglx-mesa0
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(xvfb xauth libx11-dev libxtst-dev zlib1g-dev libgtest-dev)
+  packages+=(xvfb xauth libx11-dev libxtst-dev zlib1g-dev libgtest-dev xdotool clang libclang-rt-14-dev)
 fi
 if [[ "${1:-}" == "--tools" ]]; then
   packages+=(python3 python3-cairo python3-pil librsvg2-bin fonts-dejavu-core fonts-play fonts-eurofurence fonts-league-spartan)
