@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -126,7 +127,7 @@ TEST(OptionsFileEndToEnd, AFileThatCannotBeReadIsNeverReplaced) {
         const size_t first = output.find(line);
         EXPECT_NE(first, std::string::npos) << test.name << "\n" << output;
         EXPECT_EQ(output.find(line, first + 1), std::string::npos) << "one line\n" << output;
-        chmod(path.c_str(), 0600);
+        std::filesystem::remove_all(home);
     }
 }
 
@@ -159,6 +160,8 @@ TEST(OptionsFileEndToEnd, SavingKeepsLinksAndPermissions) {
         EXPECT_EQ(ModeOf(target) & 07777, test.mode) << test.name;
         EXPECT_FALSE(Exists(target + ".new")) << test.name;
         EXPECT_FALSE(Exists(path + ".new")) << test.name;
+        std::filesystem::remove_all(home);
+        std::filesystem::remove_all(elsewhere);
     }
 }
 
@@ -174,13 +177,16 @@ TEST(OptionsFileEndToEnd, FileSizeLimitKeepsTheOldFile) {
     EXPECT_EQ(StartAndQuit(home, launch, &output), 0) << output;
     EXPECT_EQ(ReadTextFile(path), shortFile);
     EXPECT_FALSE(Exists(path + ".new"));
+    std::filesystem::remove_all(home);
 }
 
 // A full disk: the options file's directory is a small file system with no room left.
 TEST(OptionsFileEndToEnd, FullDiskKeepsTheOldFile) {
     const std::string home = MakeTemporaryDirectory();
-    if (mount("tmpfs", home.c_str(), "tmpfs", 0, "size=64k") != 0)
+    if (mount("tmpfs", home.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        std::filesystem::remove_all(home);
         GTEST_SKIP() << "no permission to mount a small file system here";
+    }
     const std::string path = home + kOptionsName;
     const std::string shortFile = "90\n40\n0\n3\n";
     WriteTextFile(path, shortFile);
@@ -195,4 +201,5 @@ TEST(OptionsFileEndToEnd, FullDiskKeepsTheOldFile) {
     EXPECT_EQ(ReadTextFile(path), shortFile);
     EXPECT_FALSE(Exists(path + ".new"));
     umount(home.c_str());
+    std::filesystem::remove_all(home);
 }

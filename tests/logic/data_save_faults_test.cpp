@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -91,4 +92,5 @@ TEST(DataSaveFaults, KilledAtAnyMomentOfASaveLeavesTheOldOrTheNewFile) {
     EXPECT_EQ(SavedWithVolume(home, 11), first);
     struct stat info;
     EXPECT_NE(stat((path + ".new").c_str(), &info), 0);
+    std::filesystem::remove_all(home);
 }
