@@ -16,7 +16,6 @@
 #include "headless_game.h"
 #include "input.h"
 #include "logic.h"
-#include "test_paths.h"
 
 namespace {
 
@@ -72,7 +71,7 @@ void PlayFrames(Uint8 steering) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // A data tree of the real boards, in which the fuzzer rewrites the first board.
-    const std::string root = MakeTemporaryDirectory();
+    const std::string root = TemporaryDirectoryRemovedAtExit();
     fs::create_directories(root + "/data");
     fs::copy(std::string(CHOMPRIX_SOURCE_DIR) + "/data/boards", root + "/data/boards");
     if (chdir(root.c_str()) != 0) std::abort();

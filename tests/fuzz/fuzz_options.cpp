@@ -18,7 +18,6 @@
 #include "headless_game.h"
 #include "input.h"
 #include "logic.h"
-#include "test_paths.h"
 
 namespace {
 
@@ -39,11 +38,19 @@ struct Fields {
     Uint8 levels[kNumberOfHighScoreTables][kHighScoreRanks];
     Uint32 scores[kNumberOfHighScoreTables][kHighScoreRanks];
     char keys[2];
+
+    bool operator==(const Fields& other) const {
+        return musicVolume == other.musicVolume && soundVolume == other.soundVolume &&
+               netBook == other.netBook && gameMode == other.gameMode &&
+               std::memcmp(names, other.names, sizeof names) == 0 &&
+               std::memcmp(levels, other.levels, sizeof levels) == 0 &&
+               std::memcmp(scores, other.scores, sizeof scores) == 0 &&
+               std::memcmp(keys, other.keys, sizeof keys) == 0;
+    }
 };
 
 Fields Current() {
-    Fields fields;
-    std::memset(&fields, 0, sizeof fields);
+    Fields fields{};
     fields.musicVolume = audio->MusicVolume;
     fields.soundVolume = audio->SoundVolume;
     fields.netBook = game->NetBookMode;
@@ -73,7 +80,7 @@ Fields LoadCheckAndSave() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::string home = MakeTemporaryDirectory();
+    const std::string home = TemporaryDirectoryRemovedAtExit();
     setenv("HOME", home.c_str(), 1);
     unsetenv("APPDATA");
     g_path = home + "/ChomprixHero-data-2.1";
@@ -90,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const std::string saved = ReadFile(g_path);
     const Fields second = LoadCheckAndSave();
     // What was read survives the save: the volumes and every other field as read.
-    FUZZ_CHECK(std::memcmp(&first, &second, sizeof first) == 0);
+    FUZZ_CHECK(first == second);
     FUZZ_CHECK(ReadFile(g_path) == saved);
     return 0;
 }
