@@ -56,8 +56,9 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_AUDIODRIVER=dummy
 # The leak check cannot tell the GL driver's lifetime allocations from ours once the
-# driver is unloaded at exit; the screen tests run it instead.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+# driver is unloaded at exit; the screen tests run it instead. A small quarantine keeps
+# the sanitizer's own memory from looking like growth.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0:quarantine_size_mb=16"
 
 keys=(Up Down Left Right Up Down Left Right space Return Escape z x c a q w F1 F2 BackSpace 1 9)
 sizes=("640 480" "800 600" "1024 768" "320 240" "1280 1024" "500 700")
@@ -79,7 +80,7 @@ resident_kb() {
 check_growth() {
   local -a samples=("$@")
   local count=${#samples[@]}
-  ((count >= 30)) || return 0
+  ((count >= 15)) || return 0
   local third=$((count / 3)) first=0 last=0 index
   for ((index = 2; index < third; index++)); do
     ((samples[index] > first)) && first=${samples[index]}

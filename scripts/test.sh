@@ -26,8 +26,8 @@ run_suite() {
 run_suite ci-werror -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHOMPRIX_WERROR=ON
 run_suite ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DCHOMPRIX_SANITIZE=ON -DCHOMPRIX_WERROR=ON
 echo "=== soak: random play on the real binary, 30 s in each build"
-bash scripts/soak.sh --seconds 30 --longest-run 20 --binary build/ci-werror/chomprix-hero
-bash scripts/soak.sh --seconds 30 --longest-run 20 --binary build/ci-sanitize/chomprix-hero
+bash scripts/soak.sh --seconds 30 --longest-run 25 --binary build/ci-werror/chomprix-hero
+bash scripts/soak.sh --seconds 30 --longest-run 25 --binary build/ci-sanitize/chomprix-hero
 if command -v clang++ >/dev/null; then
   echo "=== fuzz: each target for 20 s"
   bash scripts/fuzz.sh 20
