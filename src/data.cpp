@@ -25,6 +25,7 @@ constexpr const char* kOptionsFileName = "ChomprixHero-data-2.1";
 constexpr const char* kTemporarySuffix = ".new";
 // A real options file is under 1 KB; reading stops here, so no file can hold up the start.
 constexpr std::size_t kOptionsFileReadLimit = 1 << 20;
+constexpr int kNotARegularFile = -1;  // a directory, a device or a pipe in the file's place
 // Each line is read into a buffer of this size, so at most 29 characters of it count.
 constexpr int kLineBufferSize = 30;
 constexpr char kNameEntryFirstCharacter = 'A';
@@ -132,13 +133,14 @@ private:
 
 // Reads at most kOptionsFileReadLimit bytes of the options file, and only from a regular
 // file. Opening does not wait (O_NONBLOCK), so a FIFO in its place cannot block the start.
-// Returns 0, or the error number: ENOENT or ENOTDIR for a file that is not there.
+// Returns 0, kNotARegularFile, or the error number: ENOENT or ENOTDIR for a file that is
+// not there.
 int ReadOptionsFile(const std::string& path, std::string& text) {
     const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file < 0) return errno;
     struct stat info;
     int error = fstat(file, &info) != 0 ? errno : 0;
-    if (error == 0 && !S_ISREG(info.st_mode)) error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    if (error == 0 && !S_ISREG(info.st_mode)) error = kNotARegularFile;
     char buffer[4096];
     while (error == 0 && text.size() < kOptionsFileReadLimit) {
         const std::size_t wanted = std::min(sizeof buffer, kOptionsFileReadLimit - text.size());
@@ -233,7 +235,7 @@ void Data::LoadHighScoresAndOptions() {
         // The player's scores may be in there: the exit must not replace them with defaults.
         OptionsFileUnreadable = true;
         std::printf("ERROR: Couldn't read %s (%s); it is left as it is at exit\n", path.c_str(),
-                    std::strerror(error));
+                    error == kNotARegularFile ? "not a regular file" : std::strerror(error));
         return;
     }
     std::istringstream file(text);
