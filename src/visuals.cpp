@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -308,6 +309,49 @@ void StampOutline(SDL_Surface* glyphs, SDL_Surface* destination, int left, int t
     if (SDL_MUSTLOCK(glyphs)) SDL_UnlockSurface(glyphs);
 }
 
+bool TexelIsClear(const SDL_Surface* picture, int x, int y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) +
+                                                        y * picture->pitch);
+    return (row[x] & picture->format->Amask) == 0;
+}
+
+bool TexelsAreClear(const SDL_Surface* picture, int left, int top, int right, int bottom) {
+    for (int y = top; y < bottom; y++)
+        for (int x = left; x < right; x++)
+            if (!TexelIsClear(picture, x, y)) return false;
+    return true;
+}
+
+// A frame picture leaves its middle fully transparent; blended, those texels
+// change no pixel. Grows a clear rectangle from the middle as far as it goes and
+// keeps one texel of its rim, which a linear filter reads from the texels beyond
+// it. Too small a hole is not worth the extra pieces: w 0 then.
+constexpr int kSmallestHole = 32;
+
+SDL_Rect FindClearMiddle(SDL_Surface* picture) {
+    SDL_Rect none = {0, 0, 0, 0};
+    if (picture->format->BytesPerPixel != 4 || picture->format->Amask == 0) return none;
+    if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
+    int left = picture->w / 2, top = picture->h / 2, right = left + 1, bottom = top + 1;
+    bool grew = TexelIsClear(picture, left, top);
+    if (!grew) right = left;
+    while (grew) {
+        grew = false;
+        if (left > 0 && TexelsAreClear(picture, left - 1, top, left, bottom)) left--, grew = true;
+        if (right < picture->w && TexelsAreClear(picture, right, top, right + 1, bottom))
+            right++, grew = true;
+        if (top > 0 && TexelsAreClear(picture, left, top - 1, right, top)) top--, grew = true;
+        if (bottom < picture->h && TexelsAreClear(picture, left, bottom, right, bottom + 1))
+            bottom++, grew = true;
+    }
+    if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+    left++, top++, right--, bottom--;
+    if (right - left < kSmallestHole || bottom - top < kSmallestHole) return none;
+    SDL_Rect hole = {static_cast<Sint16>(left), static_cast<Sint16>(top),
+                     static_cast<Uint16>(right - left), static_cast<Uint16>(bottom - top)};
+    return hole;
+}
+
 bool CachedTextMatches(const Visuals::CachedText& entry, const char* text, TTF_Font* font,
                        const Uint8 colors[6]) {
     return entry.Font == font && std::memcmp(entry.Colors, colors, sizeof entry.Colors) == 0 &&
@@ -555,6 +599,7 @@ bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
         sprite.CenterX = surface->w / 2;
         sprite.CenterY = surface->h / 2;
         sprite.AnimationTimer = 0;
+        sprite.Hole = FindClearMiddle(surface);
         SDL_FreeSurface(surface);
     }
     std::printf("Loaded and initialized all sprite images into memory\n");
@@ -582,14 +627,63 @@ void Visuals::DrawSpriteOntoScreenBuffer(Uint16 number) {
     glRotatef(sprite.RotationDegree, 0.0f, 0.0f, 1.0f);
     glColor4f(sprite.redHue, sprite.greenHue, sprite.blueHue, sprite.Transparency);
     if (sprite.Smooth) SmoothBoundTexture();
+    AddSpritePieces(sprite, glIsEnabled(GL_BLEND) == GL_TRUE, 0.0f, 0.0f);
+    DrawPieces();
+    glPopMatrix();
+}
 
+void Visuals::AddSpritePiece(const Sprite& sprite, int left, int top, int right, int bottom,
+                             float offsetX, float offsetY) {
+    if (right <= left || bottom <= top) return;
+    // The sprite's quad runs from -half to +half; a flip exchanges its edges.
     const float halfWidth = static_cast<float>(sprite.Width / 2);
     const float halfHeight = static_cast<float>(sprite.Height / 2);
-    float left = -halfWidth, right = halfWidth, top = -halfHeight, bottom = halfHeight;
-    if (sprite.FlipX) std::swap(left, right);
-    if (sprite.FlipY) std::swap(top, bottom);
-    DrawTexturedQuad(sprite.OGL_Texture, left, top, right, bottom);
-    glPopMatrix();
+    const float edgeLeft = sprite.FlipX ? halfWidth : -halfWidth;
+    const float edgeTop = sprite.FlipY ? halfHeight : -halfHeight;
+    const float spanX = -2.0f * edgeLeft;
+    const float spanY = -2.0f * edgeTop;
+    const float width = static_cast<float>(sprite.Width);
+    const float height = static_cast<float>(sprite.Height);
+    auto x = [&](int texel) {
+        return offsetX + edgeLeft + spanX * static_cast<float>(texel) / width;
+    };
+    auto y = [&](int texel) {
+        return offsetY + edgeTop + spanY * static_cast<float>(texel) / height;
+    };
+    const GLfloat corners[] = {x(left), y(top), x(right), y(top),    x(right), y(bottom),
+                               x(left), y(top), x(right), y(bottom), x(left),  y(bottom)};
+    const float u0 = static_cast<float>(left) / width, u1 = static_cast<float>(right) / width;
+    const float v0 = static_cast<float>(top) / height, v1 = static_cast<float>(bottom) / height;
+    const GLfloat textureCorners[] = {u0, v0, u1, v0, u1, v1, u0, v0, u1, v1, u0, v1};
+    PieceCorners.insert(PieceCorners.end(), std::begin(corners), std::end(corners));
+    PieceTextureCorners.insert(PieceTextureCorners.end(), std::begin(textureCorners),
+                               std::end(textureCorners));
+}
+
+void Visuals::AddSpritePieces(const Sprite& sprite, bool blending, float offsetX, float offsetY) {
+    const SDL_Rect& hole = sprite.Hole;
+    if (!blending || hole.w == 0) {
+        AddSpritePiece(sprite, 0, 0, sprite.Width, sprite.Height, offsetX, offsetY);
+        return;
+    }
+    // Blended, the clear middle changes nothing: the four strips around it.
+    const int holeRight = hole.x + hole.w, holeBottom = hole.y + hole.h;
+    AddSpritePiece(sprite, 0, 0, sprite.Width, hole.y, offsetX, offsetY);
+    AddSpritePiece(sprite, 0, hole.y, hole.x, holeBottom, offsetX, offsetY);
+    AddSpritePiece(sprite, holeRight, hole.y, sprite.Width, holeBottom, offsetX, offsetY);
+    AddSpritePiece(sprite, 0, holeBottom, sprite.Width, sprite.Height, offsetX, offsetY);
+}
+
+void Visuals::DrawPieces() {
+    if (!PieceCorners.empty()) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, PieceCorners.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, PieceTextureCorners.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(PieceCorners.size() / 2));
+    }
+    PieceCorners.clear();
+    PieceTextureCorners.clear();
 }
 
 bool Visuals::LoadFontsIntoMemory() {

@@ -3,6 +3,7 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 #include "SDL.h"
 #include "SDL_opengl.h"
@@ -36,6 +37,9 @@ public:
         int Width, Height;
         int CenterX, CenterY;
         int AnimationTimer;
+        // Found in the picture at load, so that drawing can leave out work that
+        // cannot change a pixel.
+        SDL_Rect Hole;  // fully transparent middle, with the filter's reach; w 0 for none
     };
 
     struct LoadedText {
@@ -89,6 +93,19 @@ public:
     bool LoadSpritesIntoMemoryAndInitialize();
     void UnloadSpritesFromMemory();
     void DrawSpriteOntoScreenBuffer(Uint16 number);
+
+    // Rectangles of a picture's texels, drawn together in one draw call; each
+    // is drawn as its part of the sprite's quad would be.
+    std::vector<GLfloat> PieceCorners;
+    std::vector<GLfloat> PieceTextureCorners;
+    // Adds the texels [left, right) by [top, bottom) of a sprite, placed in the
+    // sprite's own (model-view) space, moved by (offsetX, offsetY).
+    void AddSpritePiece(const Sprite& sprite, int left, int top, int right, int bottom,
+                        float offsetX, float offsetY);
+    // Adds what of the sprite can show: all of it, or around its hole when blending.
+    void AddSpritePieces(const Sprite& sprite, bool blending, float offsetX, float offsetY);
+    // Draws the pieces added with the bound texture and forgets them.
+    void DrawPieces();
 
     bool LoadFontsIntoMemory();
     void UnloadFontsFromMemory();
