@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,10 @@ struct ReferenceRun {
     ReferenceCase picture;
     int width, height;  // 640 by 480 is the game's own size; others stretch it
 };
+
+void PrintTo(const ReferenceRun& run, std::ostream* out) {
+    *out << run.picture.name << " at " << run.width << "x" << run.height;
+}
 
 std::string RunName(const testing::TestParamInfo<ReferenceRun>& info) {
     std::string name = info.param.picture.name;
