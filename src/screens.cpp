@@ -1,8 +1,10 @@
 #include "screens.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "SDL_mixer.h"
 #include "SDL_opengl.h"
@@ -1232,11 +1234,78 @@ void Screens::DisplayEndingSceneScreen() {
 
 namespace {
 
-void DrawBoardView() {
+// Calls visit(x, y, screenX, screenY) for every board tile in the scrolling view.
+template <typename Visit>
+void ForEachTileInView(Visit visit) {
     const int centreX = logic->PlayerPlayfieldX;
     const int centreY = logic->PlayerPlayfieldY;
     const float originX = kViewCentreX - logic->PlayerXInBetweenTiles;
     const float originY = kViewCentreY - logic->PlayerYInBetweenTiles;
+    for (int y = centreY - kViewRowsEachSide; y <= centreY + kViewRowsEachSide; y++) {
+        if (!InsideBoard(y)) continue;
+        for (int x = centreX - kViewColumnsEachSide; x <= centreX + kViewColumnsEachSide; x++) {
+            if (!InsideBoard(x)) continue;
+            visit(x, y, originX + kTileUnits * (x - centreX), originY + kTileUnits * (y - centreY));
+        }
+    }
+}
+
+// The backdrop behind the board: where a wall tile will hide it, it is not
+// drawn at all. The picture is cut along the walls' edges into the boxes of
+// the screen that no wall covers.
+void DrawBackdropAroundWalls() {
+    std::vector<Visuals::ScreenBox> walls;
+    if (visuals->SpriteHidesItsBox(kWallSprite)) {
+        const float halfWidth = static_cast<float>(SpriteOf(kWallSprite).Width / 2);
+        const float halfHeight = static_cast<float>(SpriteOf(kWallSprite).Height / 2);
+        ForEachTileInView([&](int x, int y, float screenX, float screenY) {
+            if (logic->TilePlayfield[x][y] == 1)
+                walls.push_back({screenX - halfWidth, screenY - halfHeight, screenX + halfWidth,
+                                 screenY + halfHeight});
+        });
+    }
+    if (walls.empty()) {
+        visuals->DrawSpriteOntoScreenBuffer(kStaticSprite);
+        return;
+    }
+    std::vector<float> columns = {0.0f, kScreenUnitsWide};
+    std::vector<float> rows = {0.0f, kScreenUnitsHigh};
+    for (const Visuals::ScreenBox& wall : walls) {
+        for (float x : {wall.Left, wall.Right})
+            if (x > 0.0f && x < kScreenUnitsWide) columns.push_back(x);
+        for (float y : {wall.Top, wall.Bottom})
+            if (y > 0.0f && y < kScreenUnitsHigh) rows.push_back(y);
+    }
+    for (std::vector<float>* cuts : {&columns, &rows}) {
+        std::sort(cuts->begin(), cuts->end());
+        cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
+    }
+    std::vector<Visuals::ScreenBox> open;
+    for (size_t row = 0; row + 1 < rows.size(); row++) {
+        const float top = rows[row], bottom = rows[row + 1];
+        const float middleY = (top + bottom) / 2;
+        bool extending = false;
+        for (size_t column = 0; column + 1 < columns.size(); column++) {
+            const float left = columns[column], right = columns[column + 1];
+            const float middleX = (left + right) / 2;
+            bool covered = false;
+            for (const Visuals::ScreenBox& wall : walls)
+                covered = covered || (middleX > wall.Left && middleX < wall.Right &&
+                                      middleY > wall.Top && middleY < wall.Bottom);
+            if (covered) {
+                extending = false;
+            } else if (extending) {
+                open.back().Right = right;
+            } else {
+                open.push_back({left, top, right, bottom});
+                extending = true;
+            }
+        }
+    }
+    visuals->DrawSpriteParts(kStaticSprite, open);
+}
+
+void DrawBoardView() {
     if (logic->Level >= 1 && logic->Level <= kNumberOfTintedLevels) {
         const WallTint& tint = kWallTints[logic->Level - 1];
         Visuals::Sprite& wall = SpriteOf(kWallSprite);
@@ -1245,20 +1314,14 @@ void DrawBoardView() {
         wall.blueHue = tint.blue;
     }
     const bool bigPowerPellet = logic->PowerPelletAnimationTimer > kBigPowerPelletAbove;
-    for (int y = centreY - kViewRowsEachSide; y <= centreY + kViewRowsEachSide; y++) {
-        if (!InsideBoard(y)) continue;
-        for (int x = centreX - kViewColumnsEachSide; x <= centreX + kViewColumnsEachSide; x++) {
-            if (!InsideBoard(x)) continue;
-            const float screenX = originX + kTileUnits * (x - centreX);
-            const float screenY = originY + kTileUnits * (y - centreY);
-            if (logic->TilePlayfield[x][y] == 1)
-                DrawSpriteAt(kWallSprite, screenX, screenY);
-            else if (logic->PelletsPlayfield[x][y] == 1)
-                DrawSpriteAt(kPelletSprite, screenX, screenY);
-            else if (logic->PelletsPlayfield[x][y] == 2)
-                DrawSpriteAt(bigPowerPellet ? kPowerPelletSprite : kPelletSprite, screenX, screenY);
-        }
-    }
+    ForEachTileInView([bigPowerPellet](int x, int y, float screenX, float screenY) {
+        if (logic->TilePlayfield[x][y] == 1)
+            DrawSpriteAt(kWallSprite, screenX, screenY);
+        else if (logic->PelletsPlayfield[x][y] == 1)
+            DrawSpriteAt(kPelletSprite, screenX, screenY);
+        else if (logic->PelletsPlayfield[x][y] == 2)
+            DrawSpriteAt(bigPowerPellet ? kPowerPelletSprite : kPelletSprite, screenX, screenY);
+    });
 }
 
 void CountDownPowerTime() {
@@ -1354,7 +1417,7 @@ void Screens::DisplayPlayingGameScreen() {
         if (audio->AudioWorking && Mix_PausedMusic()) Mix_ResumeMusic();
         audio->PlayMusic(kGameMusic, 1);
     }
-    visuals->DrawSpriteOntoScreenBuffer(kStaticSprite);
+    DrawBackdropAroundWalls();
     if (logic->PowerPelletAnimationTimer != 0)
         logic->PowerPelletAnimationTimer--;
     else

@@ -1,5 +1,6 @@
 #include "visuals.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -352,6 +353,21 @@ SDL_Rect FindClearMiddle(SDL_Surface* picture) {
     return hole;
 }
 
+bool PictureIsOpaque(SDL_Surface* picture) {
+    if (picture->format->BytesPerPixel != 4) return false;
+    const Uint32 alpha = picture->format->Amask;
+    if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
+    bool opaque = true;
+    for (int y = 0; y < picture->h && opaque; y++) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(picture->pixels) + y * picture->pitch);
+        for (int x = 0; x < picture->w && opaque; x++)
+            opaque = (row[x] & alpha) == alpha;
+    }
+    if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+    return opaque;
+}
+
 bool CachedTextMatches(const Visuals::CachedText& entry, const char* text, TTF_Font* font,
                        const Uint8 colors[6]) {
     return entry.Font == font && std::memcmp(entry.Colors, colors, sizeof entry.Colors) == 0 &&
@@ -600,6 +616,7 @@ bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
         sprite.CenterY = surface->h / 2;
         sprite.AnimationTimer = 0;
         sprite.Hole = FindClearMiddle(surface);
+        sprite.Opaque = PictureIsOpaque(surface);
         SDL_FreeSurface(surface);
     }
     std::printf("Loaded and initialized all sprite images into memory\n");
@@ -628,6 +645,43 @@ void Visuals::DrawSpriteOntoScreenBuffer(Uint16 number) {
     glColor4f(sprite.redHue, sprite.greenHue, sprite.blueHue, sprite.Transparency);
     if (sprite.Smooth) SmoothBoundTexture();
     AddSpritePieces(sprite, glIsEnabled(GL_BLEND) == GL_TRUE, 0.0f, 0.0f);
+    DrawPieces();
+    glPopMatrix();
+}
+
+bool Visuals::SpriteHidesItsBox(Uint16 number) const {
+    if (number >= kNumberOfSprites) return false;
+    const Sprite& sprite = Sprites[number];
+    return sprite.OGL_Texture != 0 && sprite.Opaque && sprite.Transparency >= 1.0f &&
+           sprite.RotationDegree == 0.0f && sprite.ScaleX == 1.0f && sprite.ScaleY == 1.0f;
+}
+
+void Visuals::DrawSpriteParts(Uint16 number, const std::vector<ScreenBox>& parts) {
+    if (number >= kNumberOfSprites || !HasGLContext()) return;
+    const Sprite& sprite = Sprites[number];
+    if (sprite.OGL_Texture == 0) return;
+    const float left = sprite.ScreenX - static_cast<float>(sprite.Width / 2);
+    const float top = sprite.ScreenY - static_cast<float>(sprite.Height / 2);
+    if (sprite.RotationDegree != 0.0f || sprite.ScaleX != 1.0f || sprite.ScaleY != 1.0f ||
+        sprite.FlipX || sprite.FlipY || left != static_cast<float>(static_cast<int>(left)) ||
+        top != static_cast<float>(static_cast<int>(top))) {
+        DrawSpriteOntoScreenBuffer(number);
+        return;
+    }
+    glPushMatrix();
+    glBindTexture(GL_TEXTURE_2D, sprite.OGL_Texture);
+    glEnable(GL_TEXTURE_2D);
+    glTranslatef(sprite.ScreenX, sprite.ScreenY, 0.0f);
+    glColor4f(sprite.redHue, sprite.greenHue, sprite.blueHue, sprite.Transparency);
+    if (sprite.Smooth) SmoothBoundTexture();
+    // Unturned and unscaled, a unit of the drawing space is a texel of the picture.
+    auto texel = [](float at, float from, int size) {
+        return std::min(std::max(static_cast<int>(at - from), 0), size);
+    };
+    for (const ScreenBox& part : parts)
+        AddSpritePiece(sprite, texel(part.Left, left, sprite.Width),
+                       texel(part.Top, top, sprite.Height), texel(part.Right, left, sprite.Width),
+                       texel(part.Bottom, top, sprite.Height), 0.0f, 0.0f);
     DrawPieces();
     glPopMatrix();
 }

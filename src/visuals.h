@@ -40,6 +40,12 @@ public:
         // Found in the picture at load, so that drawing can leave out work that
         // cannot change a pixel.
         SDL_Rect Hole;  // fully transparent middle, with the filter's reach; w 0 for none
+        bool Opaque;    // every texel fully opaque
+    };
+
+    // A rectangle of the 640 by 480 drawing space.
+    struct ScreenBox {
+        float Left, Top, Right, Bottom;
     };
 
     struct LoadedText {
@@ -93,6 +99,14 @@ public:
     bool LoadSpritesIntoMemoryAndInitialize();
     void UnloadSpritesFromMemory();
     void DrawSpriteOntoScreenBuffer(Uint16 number);
+    // True when a draw of the sprite replaces every pixel of its box (its
+    // picture is opaque, it is drawn at full opacity, neither turned nor scaled):
+    // whatever was drawn there before cannot show.
+    bool SpriteHidesItsBox(Uint16 number) const;
+    // Draws only the parts of the sprite that lie in the given boxes, as the same
+    // pixels of a whole draw; a turned, scaled, flipped or off-grid sprite is
+    // drawn whole.
+    void DrawSpriteParts(Uint16 number, const std::vector<ScreenBox>& parts);
 
     // Rectangles of a picture's texels, drawn together in one draw call; each
     // is drawn as its part of the sprite's quad would be.
