@@ -390,7 +390,8 @@ Visuals::Visuals()
       VariableText{},
       LoadedTexts{},
       TotalNumberOfLoadedTexts(0),
-      PresentedFrames(0) {}
+      PresentedFrames(0),
+      BlendingPaused(false) {}
 
 Visuals::~Visuals() {
     UnloadAllTextsFromMemory();
@@ -635,18 +636,32 @@ void Visuals::DrawSpriteOntoScreenBuffer(Uint16 number) {
     if (sprite.OGL_Texture == 0) return;
 
     glPushMatrix();
-    glBindTexture(GL_TEXTURE_2D, sprite.OGL_Texture);
-    glEnable(GL_TEXTURE_2D);
     // Applied in this order the picture turns about its centre first, is then
     // stretched along the screen's axes and last moved into place.
     glTranslatef(sprite.ScreenX, sprite.ScreenY, 0.0f);
     glScalef(sprite.ScaleX, sprite.ScaleY, 1.0f);
     glRotatef(sprite.RotationDegree, 0.0f, 0.0f, 1.0f);
+    AddSpritePieces(sprite, BeginSpriteDraw(sprite), 0.0f, 0.0f);
+    DrawPieces();
+    EndSpriteDraw();
+    glPopMatrix();
+}
+
+bool Visuals::BeginSpriteDraw(const Sprite& sprite) {
+    glBindTexture(GL_TEXTURE_2D, sprite.OGL_Texture);
+    glEnable(GL_TEXTURE_2D);
     glColor4f(sprite.redHue, sprite.greenHue, sprite.blueHue, sprite.Transparency);
     if (sprite.Smooth) SmoothBoundTexture();
-    AddSpritePieces(sprite, glIsEnabled(GL_BLEND) == GL_TRUE, 0.0f, 0.0f);
-    DrawPieces();
-    glPopMatrix();
+    const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
+    // An opaque picture at full opacity blends into itself: the same pixels unblended.
+    BlendingPaused = blending && sprite.Opaque && sprite.Transparency >= 1.0f;
+    if (BlendingPaused) glDisable(GL_BLEND);
+    return blending && !BlendingPaused;
+}
+
+void Visuals::EndSpriteDraw() {
+    if (BlendingPaused) glEnable(GL_BLEND);
+    BlendingPaused = false;
 }
 
 bool Visuals::SpriteHidesItsBox(Uint16 number) const {
@@ -669,11 +684,8 @@ void Visuals::DrawSpriteParts(Uint16 number, const std::vector<ScreenBox>& parts
         return;
     }
     glPushMatrix();
-    glBindTexture(GL_TEXTURE_2D, sprite.OGL_Texture);
-    glEnable(GL_TEXTURE_2D);
     glTranslatef(sprite.ScreenX, sprite.ScreenY, 0.0f);
-    glColor4f(sprite.redHue, sprite.greenHue, sprite.blueHue, sprite.Transparency);
-    if (sprite.Smooth) SmoothBoundTexture();
+    BeginSpriteDraw(sprite);
     // Unturned and unscaled, a unit of the drawing space is a texel of the picture.
     auto texel = [](float at, float from, int size) {
         return std::min(std::max(static_cast<int>(at - from), 0), size);
@@ -683,6 +695,7 @@ void Visuals::DrawSpriteParts(Uint16 number, const std::vector<ScreenBox>& parts
                        texel(part.Top, top, sprite.Height), texel(part.Right, left, sprite.Width),
                        texel(part.Bottom, top, sprite.Height), 0.0f, 0.0f);
     DrawPieces();
+    EndSpriteDraw();
     glPopMatrix();
 }
 

@@ -120,6 +120,12 @@ public:
     void AddSpritePieces(const Sprite& sprite, bool blending, float offsetX, float offsetY);
     // Draws the pieces added with the bound texture and forgets them.
     void DrawPieces();
+    // Binds the sprite's texture and sets the colour, blending and filter its
+    // attributes ask for; returns whether the draw blends. EndSpriteDraw gives
+    // back the blending that a draw of an opaque picture goes without.
+    bool BeginSpriteDraw(const Sprite& sprite);
+    void EndSpriteDraw();
+    bool BlendingPaused;
 
     bool LoadFontsIntoMemory();
     void UnloadFontsFromMemory();
