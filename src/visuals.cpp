@@ -1,6 +1,7 @@
 #include "visuals.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -618,6 +619,8 @@ bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
         sprite.AnimationTimer = 0;
         sprite.Hole = FindClearMiddle(surface);
         sprite.Opaque = PictureIsOpaque(surface);
+        sprite.Filter = GL_NEAREST;
+        sprite.BoundFilter = GL_NEAREST;
         SDL_FreeSurface(surface);
     }
     std::printf("Loaded and initialized all sprite images into memory\n");
@@ -632,7 +635,7 @@ void Visuals::UnloadSpritesFromMemory() {
 
 void Visuals::DrawSpriteOntoScreenBuffer(Uint16 number) {
     if (number >= kNumberOfSprites || !HasGLContext()) return;
-    const Sprite& sprite = Sprites[number];
+    Sprite& sprite = Sprites[number];
     if (sprite.OGL_Texture == 0) return;
 
     glPushMatrix();
@@ -641,17 +644,36 @@ void Visuals::DrawSpriteOntoScreenBuffer(Uint16 number) {
     glTranslatef(sprite.ScreenX, sprite.ScreenY, 0.0f);
     glScalef(sprite.ScaleX, sprite.ScaleY, 1.0f);
     glRotatef(sprite.RotationDegree, 0.0f, 0.0f, 1.0f);
-    AddSpritePieces(sprite, BeginSpriteDraw(sprite), 0.0f, 0.0f);
+    const bool blending =
+        BeginSpriteDraw(sprite, TexelsLandOnPixels(sprite, sprite.ScreenX, sprite.ScreenY));
+    AddSpritePieces(sprite, blending, 0.0f, 0.0f);
     DrawPieces();
     EndSpriteDraw();
     glPopMatrix();
 }
 
-bool Visuals::BeginSpriteDraw(const Sprite& sprite) {
+bool Visuals::TexelsLandOnPixels(const Sprite& sprite, float x, float y) const {
+    return ScreenWidth == kDefaultWindowWidth && ScreenHeight == kDefaultWindowHeight &&
+           sprite.ScaleX == 1.0f && sprite.ScaleY == 1.0f && sprite.RotationDegree == 0.0f &&
+           sprite.Width % 2 == 0 && sprite.Height % 2 == 0 && x == std::floor(x) &&
+           y == std::floor(y);
+}
+
+bool Visuals::BeginSpriteDraw(Sprite& sprite, bool landsOnPixels) {
     glBindTexture(GL_TEXTURE_2D, sprite.OGL_Texture);
     glEnable(GL_TEXTURE_2D);
     glColor4f(sprite.redHue, sprite.greenHue, sprite.blueHue, sprite.Transparency);
-    if (sprite.Smooth) SmoothBoundTexture();
+    if (sprite.Smooth) {
+        EnableBlending();
+        sprite.Filter = GL_LINEAR;
+    }
+    // A linear filter that samples every texel at its centre reads that texel alone.
+    const GLint filter = landsOnPixels ? GL_NEAREST : sprite.Filter;
+    if (filter != sprite.BoundFilter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        sprite.BoundFilter = filter;
+    }
     const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
     // An opaque picture at full opacity blends into itself: the same pixels unblended.
     BlendingPaused = blending && sprite.Opaque && sprite.Transparency >= 1.0f;
@@ -673,7 +695,7 @@ bool Visuals::SpriteHidesItsBox(Uint16 number) const {
 
 void Visuals::DrawSpriteParts(Uint16 number, const std::vector<ScreenBox>& parts) {
     if (number >= kNumberOfSprites || !HasGLContext()) return;
-    const Sprite& sprite = Sprites[number];
+    Sprite& sprite = Sprites[number];
     if (sprite.OGL_Texture == 0) return;
     const float left = sprite.ScreenX - static_cast<float>(sprite.Width / 2);
     const float top = sprite.ScreenY - static_cast<float>(sprite.Height / 2);
@@ -685,7 +707,7 @@ void Visuals::DrawSpriteParts(Uint16 number, const std::vector<ScreenBox>& parts
     }
     glPushMatrix();
     glTranslatef(sprite.ScreenX, sprite.ScreenY, 0.0f);
-    BeginSpriteDraw(sprite);
+    BeginSpriteDraw(sprite, TexelsLandOnPixels(sprite, sprite.ScreenX, sprite.ScreenY));
     // Unturned and unscaled, a unit of the drawing space is a texel of the picture.
     auto texel = [](float at, float from, int size) {
         return std::min(std::max(static_cast<int>(at - from), 0), size);

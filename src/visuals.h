@@ -39,8 +39,10 @@ public:
         int AnimationTimer;
         // Found in the picture at load, so that drawing can leave out work that
         // cannot change a pixel.
-        SDL_Rect Hole;  // fully transparent middle, with the filter's reach; w 0 for none
-        bool Opaque;    // every texel fully opaque
+        SDL_Rect Hole;      // fully transparent middle, with the filter's reach; w 0 for none
+        bool Opaque;        // every texel fully opaque
+        GLint Filter;       // the texture's filter as the attributes made it (Smooth: linear)
+        GLint BoundFilter;  // the filter the texture has in the GL at the moment
     };
 
     // A rectangle of the 640 by 480 drawing space.
@@ -123,7 +125,12 @@ public:
     // Binds the sprite's texture and sets the colour, blending and filter its
     // attributes ask for; returns whether the draw blends. EndSpriteDraw gives
     // back the blending that a draw of an opaque picture goes without.
-    bool BeginSpriteDraw(const Sprite& sprite);
+    // landsOnPixels: every texel falls on one pixel, where nearest filtering
+    // gives what linear filtering gives.
+    bool BeginSpriteDraw(Sprite& sprite, bool landsOnPixels);
+    // True when the sprite's texels fall one to one on the window's pixels at
+    // (x, y): a 640 by 480 window, neither turned nor scaled, on whole units.
+    bool TexelsLandOnPixels(const Sprite& sprite, float x, float y) const;
     void EndSpriteDraw();
     bool BlendingPaused;
 
