@@ -1314,14 +1314,20 @@ void DrawBoardView() {
         wall.blueHue = tint.blue;
     }
     const bool bigPowerPellet = logic->PowerPelletAnimationTimer > kBigPowerPelletAbove;
-    ForEachTileInView([bigPowerPellet](int x, int y, float screenX, float screenY) {
+    // Tiles never overlap, so each picture's tiles can be drawn together.
+    std::vector<Visuals::ScreenPoint> walls, pellets, powerPellets;
+    ForEachTileInView([&](int x, int y, float screenX, float screenY) {
         if (logic->TilePlayfield[x][y] == 1)
-            DrawSpriteAt(kWallSprite, screenX, screenY);
-        else if (logic->PelletsPlayfield[x][y] == 1)
-            DrawSpriteAt(kPelletSprite, screenX, screenY);
+            walls.push_back({screenX, screenY});
+        else if (logic->PelletsPlayfield[x][y] == 1 ||
+                 (logic->PelletsPlayfield[x][y] == 2 && !bigPowerPellet))
+            pellets.push_back({screenX, screenY});
         else if (logic->PelletsPlayfield[x][y] == 2)
-            DrawSpriteAt(bigPowerPellet ? kPowerPelletSprite : kPelletSprite, screenX, screenY);
+            powerPellets.push_back({screenX, screenY});
     });
+    visuals->DrawSpriteAtEach(kWallSprite, walls);
+    visuals->DrawSpriteAtEach(kPelletSprite, pellets);
+    visuals->DrawSpriteAtEach(kPowerPelletSprite, powerPellets);
 }
 
 void CountDownPowerTime() {
@@ -1338,17 +1344,24 @@ void CountDownPowerTime() {
 void DrawMiniMap() {
     DrawSpriteAt(kMapBackgroundSprite, 556, 391);
     const bool showPowerPellets = logic->PowerPelletAnimationTimer > kMapPowerPelletAbove;
+    // The hero's mark is larger than a dot: the dots after it, row by row, are
+    // drawn over it.
+    std::vector<Visuals::ScreenPoint> dotsBefore, dotsAfter;
+    std::vector<Visuals::ScreenPoint> hero;
     for (int y = 0; y < kBoardSize; y++) {
         for (int x = 0; x < kBoardSize; x++) {
             const float screenX = kMapLeftX + kMapDotSpacing * x;
             const float screenY = kMapTopY + kMapDotSpacing * y;
             const Uint8 pellet = logic->PelletsPlayfield[x][y];
             if (pellet == 1 || (pellet == 2 && showPowerPellets))
-                DrawSpriteAt(kMapDotSprite, screenX, screenY);
+                (hero.empty() ? dotsBefore : dotsAfter).push_back({screenX, screenY});
             if (x == logic->PlayerPlayfieldX && y == logic->PlayerPlayfieldY)
-                DrawSpriteAt(kMapPlayerSprite, screenX, screenY);
+                hero.push_back({screenX, screenY});
         }
     }
+    visuals->DrawSpriteAtEach(kMapDotSprite, dotsBefore);
+    visuals->DrawSpriteAtEach(kMapPlayerSprite, hero);
+    visuals->DrawSpriteAtEach(kMapDotSprite, dotsAfter);
 }
 
 void DrawScoreLine() {

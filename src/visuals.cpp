@@ -686,6 +686,34 @@ void Visuals::EndSpriteDraw() {
     BlendingPaused = false;
 }
 
+void Visuals::DrawSpriteAtEach(Uint16 number, const std::vector<ScreenPoint>& positions) {
+    if (number >= kNumberOfSprites || !HasGLContext() || positions.empty()) return;
+    Sprite& sprite = Sprites[number];
+    if (sprite.OGL_Texture == 0) return;
+    // Unturned and unscaled, a corner's place is its position plus its offset,
+    // which is what the model-view matrix of a single draw would compute.
+    const bool placedByOffset =
+        sprite.RotationDegree == 0.0f && sprite.ScaleX == 1.0f && sprite.ScaleY == 1.0f;
+    if (!placedByOffset) {
+        for (const ScreenPoint& position : positions) {
+            sprite.ScreenX = position.X;
+            sprite.ScreenY = position.Y;
+            DrawSpriteOntoScreenBuffer(number);
+        }
+        return;
+    }
+    bool landsOnPixels = true;
+    for (const ScreenPoint& position : positions)
+        landsOnPixels = landsOnPixels && TexelsLandOnPixels(sprite, position.X, position.Y);
+    const bool blending = BeginSpriteDraw(sprite, landsOnPixels);
+    for (const ScreenPoint& position : positions)
+        AddSpritePieces(sprite, blending, position.X, position.Y);
+    DrawPieces();
+    EndSpriteDraw();
+    sprite.ScreenX = positions.back().X;
+    sprite.ScreenY = positions.back().Y;
+}
+
 bool Visuals::SpriteHidesItsBox(Uint16 number) const {
     if (number >= kNumberOfSprites) return false;
     const Sprite& sprite = Sprites[number];

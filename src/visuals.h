@@ -45,6 +45,10 @@ public:
         GLint BoundFilter;  // the filter the texture has in the GL at the moment
     };
 
+    // A position in the 640 by 480 drawing space.
+    struct ScreenPoint {
+        float X, Y;
+    };
     // A rectangle of the 640 by 480 drawing space.
     struct ScreenBox {
         float Left, Top, Right, Bottom;
@@ -101,6 +105,9 @@ public:
     bool LoadSpritesIntoMemoryAndInitialize();
     void UnloadSpritesFromMemory();
     void DrawSpriteOntoScreenBuffer(Uint16 number);
+    // Draws the sprite at each position in turn, with its other attributes, as
+    // one draw call; the sprite is left at the last position.
+    void DrawSpriteAtEach(Uint16 number, const std::vector<ScreenPoint>& positions);
     // True when a draw of the sprite replaces every pixel of its box (its
     // picture is opaque, it is drawn at full opacity, neither turned nor scaled):
     // whatever was drawn there before cannot show.
