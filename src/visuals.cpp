@@ -354,6 +354,36 @@ SDL_Rect FindClearMiddle(SDL_Surface* picture) {
     return hole;
 }
 
+// The box of the texels that are not fully transparent, one texel wider on
+// each side for the linear filter's reach. The texture repeats, so a filter at
+// one edge reads the texels of the other: an axis whose box touches an edge
+// keeps its whole length. Empty (w 0) for a picture with nothing to show.
+SDL_Rect FindVisibleBox(SDL_Surface* picture) {
+    SDL_Rect whole = {0, 0, static_cast<Uint16>(picture->w), static_cast<Uint16>(picture->h)};
+    if (picture->format->BytesPerPixel != 4 || picture->format->Amask == 0) return whole;
+    if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
+    int left = picture->w, top = picture->h, right = 0, bottom = 0;
+    for (int y = 0; y < picture->h; y++)
+        for (int x = 0; x < picture->w; x++)
+            if (!TexelIsClear(picture, x, y)) {
+                left = std::min(left, x), right = std::max(right, x + 1);
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            }
+    if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+    if (right <= left) return SDL_Rect{0, 0, 0, 0};
+    auto widen = [](int& from, int& to, int size) {
+        if (from == 0 || to == size) {
+            from = 0, to = size;
+        } else {
+            from--, to++;
+        }
+    };
+    widen(left, right, picture->w);
+    widen(top, bottom, picture->h);
+    return SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top),
+                    static_cast<Uint16>(right - left), static_cast<Uint16>(bottom - top)};
+}
+
 bool PictureIsOpaque(SDL_Surface* picture) {
     if (picture->format->BytesPerPixel != 4) return false;
     const Uint32 alpha = picture->format->Amask;
@@ -617,6 +647,7 @@ bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
         sprite.CenterX = surface->w / 2;
         sprite.CenterY = surface->h / 2;
         sprite.AnimationTimer = 0;
+        sprite.Visible = FindVisibleBox(surface);
         sprite.Hole = FindClearMiddle(surface);
         sprite.Opaque = PictureIsOpaque(surface);
         sprite.Filter = GL_NEAREST;
@@ -778,17 +809,25 @@ void Visuals::AddSpritePiece(const Sprite& sprite, int left, int top, int right,
 }
 
 void Visuals::AddSpritePieces(const Sprite& sprite, bool blending, float offsetX, float offsetY) {
-    const SDL_Rect& hole = sprite.Hole;
-    if (!blending || hole.w == 0) {
+    if (!blending) {
         AddSpritePiece(sprite, 0, 0, sprite.Width, sprite.Height, offsetX, offsetY);
         return;
     }
-    // Blended, the clear middle changes nothing: the four strips around it.
-    const int holeRight = hole.x + hole.w, holeBottom = hole.y + hole.h;
-    AddSpritePiece(sprite, 0, 0, sprite.Width, hole.y, offsetX, offsetY);
-    AddSpritePiece(sprite, 0, hole.y, hole.x, holeBottom, offsetX, offsetY);
-    AddSpritePiece(sprite, holeRight, hole.y, sprite.Width, holeBottom, offsetX, offsetY);
-    AddSpritePiece(sprite, 0, holeBottom, sprite.Width, sprite.Height, offsetX, offsetY);
+    // Blended, fully transparent texels change nothing: only the box of the
+    // visible ones, and around a clear middle only the four strips.
+    const SDL_Rect& box = sprite.Visible;
+    const int left = box.x, top = box.y, right = box.x + box.w, bottom = box.y + box.h;
+    const SDL_Rect& hole = sprite.Hole;
+    if (hole.w == 0) {
+        AddSpritePiece(sprite, left, top, right, bottom, offsetX, offsetY);
+        return;
+    }
+    const int holeLeft = std::max<int>(hole.x, left), holeRight = std::min(hole.x + hole.w, right);
+    const int holeTop = std::max<int>(hole.y, top), holeBottom = std::min(hole.y + hole.h, bottom);
+    AddSpritePiece(sprite, left, top, right, holeTop, offsetX, offsetY);
+    AddSpritePiece(sprite, left, holeTop, holeLeft, holeBottom, offsetX, offsetY);
+    AddSpritePiece(sprite, holeRight, holeTop, right, holeBottom, offsetX, offsetY);
+    AddSpritePiece(sprite, left, holeBottom, right, bottom, offsetX, offsetY);
 }
 
 void Visuals::DrawPieces() {

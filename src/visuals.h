@@ -39,6 +39,7 @@ public:
         int AnimationTimer;
         // Found in the picture at load, so that drawing can leave out work that
         // cannot change a pixel.
+        SDL_Rect Visible;   // the texels that can show when blended, with the filter's reach
         SDL_Rect Hole;      // fully transparent middle, with the filter's reach; w 0 for none
         bool Opaque;        // every texel fully opaque
         GLint Filter;       // the texture's filter as the attributes made it (Smooth: linear)
