@@ -495,12 +495,21 @@ constexpr int kFadeTilesEndY = 544;
 
 void DrawFadeOverlay(float opacity) {
     if (!visuals->HasGLContext()) return;
-    const GLuint texture = SpriteOf(kFadeSprite).OGL_Texture;
+    const Visuals::Sprite& fade = SpriteOf(kFadeSprite);
+    const GLuint texture = fade.OGL_Texture;
     glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    visuals->EnableBlending();
     glColor4f(1.0f, 1.0f, 1.0f, opacity);
     const float half = kFadeTileUnits / 2.0f;
+    if (fade.Uniform) {
+        // Tiles of one colour: a single quad over all of them is the same picture.
+        const float lastX =
+            static_cast<float>((kFadeTilesEndX - 1) / kFadeTileUnits * kFadeTileUnits);
+        const float lastY =
+            static_cast<float>((kFadeTilesEndY - 1) / kFadeTileUnits * kFadeTileUnits);
+        visuals->DrawTexturedQuad(texture, -half, -half, lastX + half, lastY + half);
+        return;
+    }
     for (int y = 0; y < kFadeTilesEndY; y += kFadeTileUnits) {
         for (int x = 0; x < kFadeTilesEndX; x += kFadeTileUnits) {
             glPushMatrix();

@@ -399,6 +399,21 @@ bool PictureIsOpaque(SDL_Surface* picture) {
     return opaque;
 }
 
+bool PictureIsUniform(SDL_Surface* picture) {
+    if (picture->format->BytesPerPixel != 4) return false;
+    if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
+    const Uint32 first = *static_cast<const Uint32*>(picture->pixels);
+    bool uniform = true;
+    for (int y = 0; y < picture->h && uniform; y++) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(picture->pixels) + y * picture->pitch);
+        for (int x = 0; x < picture->w && uniform; x++)
+            uniform = row[x] == first;
+    }
+    if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+    return uniform;
+}
+
 bool CachedTextMatches(const Visuals::CachedText& entry, const char* text, TTF_Font* font,
                        const Uint8 colors[6]) {
     return entry.Font == font && std::memcmp(entry.Colors, colors, sizeof entry.Colors) == 0 &&
@@ -650,6 +665,7 @@ bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
         sprite.Visible = FindVisibleBox(surface);
         sprite.Hole = FindClearMiddle(surface);
         sprite.Opaque = PictureIsOpaque(surface);
+        sprite.Uniform = PictureIsUniform(surface);
         sprite.Filter = GL_NEAREST;
         sprite.BoundFilter = GL_NEAREST;
         SDL_FreeSurface(surface);

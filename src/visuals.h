@@ -42,6 +42,7 @@ public:
         SDL_Rect Visible;   // the texels that can show when blended, with the filter's reach
         SDL_Rect Hole;      // fully transparent middle, with the filter's reach; w 0 for none
         bool Opaque;        // every texel fully opaque
+        bool Uniform;       // every texel the same colour and opacity
         GLint Filter;       // the texture's filter as the attributes made it (Smooth: linear)
         GLint BoundFilter;  // the filter the texture has in the GL at the moment
     };
