@@ -385,6 +385,7 @@ SDL_Rect FindVisibleBox(SDL_Surface* picture) {
 }
 
 bool PictureIsOpaque(SDL_Surface* picture) {
+    if (picture->format->Amask == 0) return true;
     if (picture->format->BytesPerPixel != 4) return false;
     const Uint32 alpha = picture->format->Amask;
     if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
@@ -400,15 +401,14 @@ bool PictureIsOpaque(SDL_Surface* picture) {
 }
 
 bool PictureIsUniform(SDL_Surface* picture) {
-    if (picture->format->BytesPerPixel != 4) return false;
+    const int bytes = picture->format->BytesPerPixel;
     if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
-    const Uint32 first = *static_cast<const Uint32*>(picture->pixels);
+    const Uint8* first = static_cast<const Uint8*>(picture->pixels);
     bool uniform = true;
     for (int y = 0; y < picture->h && uniform; y++) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(picture->pixels) + y * picture->pitch);
+        const Uint8* row = first + y * picture->pitch;
         for (int x = 0; x < picture->w && uniform; x++)
-            uniform = row[x] == first;
+            uniform = std::memcmp(row + x * bytes, first, static_cast<size_t>(bytes)) == 0;
     }
     if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
     return uniform;
@@ -550,7 +550,7 @@ SDL_Surface* Visuals::CreateRGBASurface(int width, int height) {
     return surface;
 }
 
-SDL_Surface* Visuals::LoadImageAsRGBASurface(const char* file) {
+SDL_Surface* Visuals::LoadCheckedImage(const char* file) {
     SDL_Surface* image = IMG_Load(file);
     if (!image) {
         std::printf("ERROR: SDL could not load image %s\n", IMG_GetError());
@@ -569,6 +569,27 @@ SDL_Surface* Visuals::LoadImageAsRGBASurface(const char* file) {
         SDL_FreeSurface(image);
         return nullptr;
     }
+    return image;
+}
+
+bool Visuals::HoldsRGBAPixels(const SDL_Surface* surface) const {
+    const SDL_PixelFormat& format = *surface->format;
+    return format.BytesPerPixel == 4 && format.Rmask == R_Mask && format.Gmask == G_Mask &&
+           format.Bmask == B_Mask && format.Amask == A_Mask &&
+           (surface->flags & SDL_SRCCOLORKEY) == 0;
+}
+
+bool Visuals::HoldsRGBPixels(const SDL_Surface* surface) const {
+    const SDL_PixelFormat& format = *surface->format;
+    // Rows padded to four bytes, as the GL reads them by default.
+    return format.BytesPerPixel == 3 && format.Rmask == R_Mask && format.Gmask == G_Mask &&
+           format.Bmask == B_Mask && format.Amask == 0 && (surface->flags & SDL_SRCCOLORKEY) == 0 &&
+           surface->pitch == (surface->w * 3 + 3) / 4 * 4;
+}
+
+SDL_Surface* Visuals::ConvertToRGBASurface(SDL_Surface* image) {
+    // Decoded as the GL reads it already: no copy needed.
+    if (HoldsRGBAPixels(image)) return image;
     SDL_Surface* converted = CreateRGBASurface(image->w, image->h);
     if (converted) {
         // A plain copy keeps the image's own alpha; colour-keyed pixels are
@@ -582,6 +603,11 @@ SDL_Surface* Visuals::LoadImageAsRGBASurface(const char* file) {
     return converted;
 }
 
+SDL_Surface* Visuals::LoadImageAsRGBASurface(const char* file) {
+    SDL_Surface* image = LoadCheckedImage(file);
+    return image ? ConvertToRGBASurface(image) : nullptr;
+}
+
 GLuint Visuals::UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLint filter) {
     if (!HasGLContext() || !surface) return 0;
     GLuint texture = 0;
@@ -590,8 +616,10 @@ GLuint Visuals::UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLin
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    // Three-byte rows are padded to four bytes, which the alignment covers.
+    const int bytesPerPixel = surface->format->BytesPerPixel;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, surface->pitch / 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, bytesPerPixel == 4 ? surface->pitch / 4 : 0);
     glTexImage2D(GL_TEXTURE_2D, 0, 4, surface->w, surface->h, 0, format, GL_UNSIGNED_BYTE,
                  surface->pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -636,15 +664,35 @@ const char* Visuals::SpriteImageFile(int number) {
 
 bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
     if (!HasGLContext()) return false;
-    for (const SpriteRow& row : kSpriteTable) {
-        char path[kPathSize];
-        std::snprintf(path, sizeof path, "data/graphics/%s", row.file);
-        SDL_Surface* surface = LoadImageAsRGBASurface(path);
-        if (!surface) return false;
+    // A picture listed under several numbers is decoded once, kept until its last row.
+    SDL_Surface* decoded[kSpriteTableRows] = {};
+    auto freeDecoded = [&decoded] {
+        for (SDL_Surface*& surface : decoded)
+            if (surface) SDL_FreeSurface(surface), surface = nullptr;
+    };
+    for (int index = 0; index < kSpriteTableRows; index++) {
+        const SpriteRow& row = kSpriteTable[index];
+        SDL_Surface* surface = nullptr;
+        for (int earlier = 0; earlier < index && !surface; earlier++)
+            if (decoded[earlier] && std::strcmp(kSpriteTable[earlier].file, row.file) == 0)
+                std::swap(surface, decoded[earlier]);
+        if (!surface) {
+            char path[kPathSize];
+            std::snprintf(path, sizeof path, "data/graphics/%s", row.file);
+            surface = LoadCheckedImage(path);
+            // An opaque picture is uploaded as its three-byte pixels; anything else
+            // as four-byte RGBA.
+            if (surface && !HoldsRGBPixels(surface)) surface = ConvertToRGBASurface(surface);
+            if (!surface) {
+                freeDecoded();
+                return false;
+            }
+        }
 
         Sprite& sprite = Sprites[row.number];
         DeleteTexture(sprite.OGL_Texture, true);
-        sprite.OGL_Texture = UploadSurfaceAsTexture(surface, GL_RGBA, GL_NEAREST);
+        sprite.OGL_Texture = UploadSurfaceAsTexture(
+            surface, surface->format->BytesPerPixel == 3 ? GL_RGB : GL_RGBA, GL_NEAREST);
         sprite.ScreenX = kScreenUnitsWide / 2;
         sprite.ScreenY = kScreenUnitsHigh / 2;
         sprite.ScaleX = 1.0f;
@@ -668,7 +716,13 @@ bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
         sprite.Uniform = PictureIsUniform(surface);
         sprite.Filter = GL_NEAREST;
         sprite.BoundFilter = GL_NEAREST;
-        SDL_FreeSurface(surface);
+        bool usedAgain = false;
+        for (int later = index + 1; later < kSpriteTableRows && !usedAgain; later++)
+            usedAgain = std::strcmp(kSpriteTable[later].file, row.file) == 0;
+        if (usedAgain)
+            decoded[index] = surface;
+        else
+            SDL_FreeSurface(surface);
     }
     std::printf("Loaded and initialized all sprite images into memory\n");
     return true;

@@ -159,9 +159,17 @@ public:
     // are powers of two and converts it to 32-bit RGBA keeping its alpha.
     // Returns null (after printing the reason) on failure.
     SDL_Surface* LoadImageAsRGBASurface(const char* file);
+    // The decoded picture once both sizes are checked; null after printing why.
+    SDL_Surface* LoadCheckedImage(const char* file);
+    // Takes the decoded picture and returns it as 32-bit RGBA keeping its alpha:
+    // itself when it is decoded so already, else a converted copy.
+    SDL_Surface* ConvertToRGBASurface(SDL_Surface* image);
+    // Pixels the GL reads as they are: four bytes RGBA, or three bytes RGB.
+    bool HoldsRGBAPixels(const SDL_Surface* surface) const;
+    bool HoldsRGBPixels(const SDL_Surface* surface) const;
     // A blank, fully transparent 32-bit RGBA surface.
     SDL_Surface* CreateRGBASurface(int width, int height);
-    // Uploads a 32-bit surface as a new texture with the given filter.
+    // Uploads a 32-bit (or, as GL_RGB, a 24-bit) surface as a new texture with the given filter.
     GLuint UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLint filter);
     // Writes text with an outline of outlineWidth by outlineWidth copies onto
     // destination; the outline's top-left copy lands at (x, y) and the text
