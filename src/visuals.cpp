@@ -20,6 +20,7 @@ constexpr const char* kIconFile = "data/graphics/Icon.bmp";
 constexpr int kDefaultWindowWidth = 640;
 constexpr int kDefaultWindowHeight = 480;
 constexpr int kPathSize = 256;
+constexpr const char* kRasteriserThreads = "2";
 
 struct SpriteRow {
     int number;
@@ -457,6 +458,11 @@ bool Visuals::SetupGameWindow(int width, int height) {
     // frame into a hidden picture and copy that to the window, a full-screen copy
     // per presented frame. A player's own setting is kept.
     setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
+    // Without a graphics card, Mesa's software rasteriser starts a thread per
+    // core; a frame of this game keeps its pace with two, and spread over more
+    // the same work costs more CPU. Read when the window opens; a player's own
+    // setting is kept.
+    setenv("LP_NUM_THREADS", kRasteriserThreads, 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) != 0) {
         std::printf("ERROR: Unable to initialize SDL: %s\n", SDL_GetError());
         return false;
