@@ -274,38 +274,36 @@ void StampOutline(SDL_Surface* glyphs, SDL_Surface* destination, int left, int t
     if (glyphs->format->BytesPerPixel != 1 || destination->format->BytesPerPixel != 4) return;
     const Uint32 key = glyphs->format->colorkey;
     const bool keyed = (glyphs->flags & SDL_SRCCOLORKEY) != 0;
-    // Columns of the rendering that have a glyph pixel within outlineWidth rows
-    // above, for the row being stamped.
-    std::vector<Uint8> covered(static_cast<size_t>(glyphs->w));
+    // For the row being stamped: how many glyph pixels each column of the
+    // rendering has within outlineWidth rows above, kept up to date row by row.
+    std::vector<int> glyphsAbove(static_cast<size_t>(glyphs->w), 0);
     const Uint32 outline =
         SDL_MapRGBA(destination->format, outlineColor.r, outlineColor.g, outlineColor.b, 255);
     if (SDL_MUSTLOCK(glyphs)) SDL_LockSurface(glyphs);
     if (SDL_MUSTLOCK(destination)) SDL_LockSurface(destination);
+    auto countRow = [&](int row, int change) {
+        if (row < 0 || row >= glyphs->h) return;
+        const Uint8* indices = static_cast<const Uint8*>(glyphs->pixels) + row * glyphs->pitch;
+        for (int x = 0; x < glyphs->w; x++)
+            if (!keyed || indices[x] != key) glyphsAbove[static_cast<size_t>(x)] += change;
+    };
     for (int y = 0; y < glyphs->h + outlineWidth - 1; y++) {
+        countRow(y, 1);
+        countRow(y - outlineWidth, -1);
         const int targetY = top + y;
         if (targetY < 0 || targetY >= destination->h) continue;
-        for (int x = 0; x < glyphs->w; x++) {
-            bool found = false;
-            for (int dy = 0; dy < outlineWidth && !found; dy++) {
-                const int row = y - dy;
-                if (row < 0 || row >= glyphs->h) continue;
-                const Uint8 index =
-                    static_cast<const Uint8*>(glyphs->pixels)[row * glyphs->pitch + x];
-                found = !keyed || index != key;
-            }
-            covered[static_cast<size_t>(x)] = found ? 1 : 0;
-        }
         Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(destination->pixels) +
                                                targetY * destination->pitch);
+        // Covered columns within outlineWidth to the left, likewise.
+        int coveredLeft = 0;
         for (int x = 0; x < glyphs->w + outlineWidth - 1; x++) {
+            if (x < glyphs->w && glyphsAbove[static_cast<size_t>(x)] > 0) coveredLeft++;
+            const int leaving = x - outlineWidth;
+            if (leaving >= 0 && leaving < glyphs->w &&
+                glyphsAbove[static_cast<size_t>(leaving)] > 0)
+                coveredLeft--;
             const int targetX = left + x;
-            if (targetX < 0 || targetX >= destination->w) continue;
-            bool found = false;
-            for (int dx = 0; dx < outlineWidth && !found; dx++) {
-                const int column = x - dx;
-                found = column >= 0 && column < glyphs->w && covered[static_cast<size_t>(column)];
-            }
-            if (found) to[targetX] = outline;
+            if (coveredLeft > 0 && targetX >= 0 && targetX < destination->w) to[targetX] = outline;
         }
     }
     if (SDL_MUSTLOCK(destination)) SDL_UnlockSurface(destination);
