@@ -38,6 +38,13 @@ struct CallClock {
 };
 
 enum ClockIndex {
+    kStepWindow,
+    kStepFonts,
+    kStepSprites,
+    kStepTexts,
+    kStepInterface,
+    kStepAudio,
+    kStepScoresAndOptions,
     kClockSdlInit,
     kClockVideoMode,
     kClockFontOpen,
@@ -53,6 +60,13 @@ enum ClockIndex {
 };
 
 CallClock clocks[kNumberOfClocks] = {
+    {"step: window, GL context and text engine", 0, 0},
+    {"step: fonts", 0, 0},
+    {"step: sprites (decode, convert, upload)", 0, 0},
+    {"step: credit texts (render, outline, upload)", 0, 0},
+    {"step: interface pictures and labels", 0, 0},
+    {"step: audio device, music and effects", 0, 0},
+    {"step: high scores and options file", 0, 0},
     {"SDL start", 0, 0},
     {"window and GL context", 0, 0},
     {"font opening", 0, 0},
@@ -79,6 +93,50 @@ auto Timed(ClockIndex index, Call call) {
 }
 
 }  // namespace
+
+class Audio;
+class Data;
+class Interfacea;
+
+// The game's own start-up steps, by their linker names: a member function takes
+// its object as the first argument.
+extern "C" {
+bool __real__ZN7Visuals15SetupGameWindowEii(Visuals* self, int width, int height);
+bool __wrap__ZN7Visuals15SetupGameWindowEii(Visuals* self, int width, int height) {
+    return Timed(kStepWindow,
+                 [&] { return __real__ZN7Visuals15SetupGameWindowEii(self, width, height); });
+}
+bool __real__ZN7Visuals19LoadFontsIntoMemoryEv(Visuals* self);
+bool __wrap__ZN7Visuals19LoadFontsIntoMemoryEv(Visuals* self) {
+    return Timed(kStepFonts, [&] { return __real__ZN7Visuals19LoadFontsIntoMemoryEv(self); });
+}
+bool __real__ZN7Visuals34LoadSpritesIntoMemoryAndInitializeEv(Visuals* self);
+bool __wrap__ZN7Visuals34LoadSpritesIntoMemoryAndInitializeEv(Visuals* self) {
+    return Timed(kStepSprites,
+                 [&] { return __real__ZN7Visuals34LoadSpritesIntoMemoryAndInitializeEv(self); });
+}
+bool __real__ZN7Visuals22LoadAllTextsIntoMemoryEv(Visuals* self);
+bool __wrap__ZN7Visuals22LoadAllTextsIntoMemoryEv(Visuals* self) {
+    return Timed(kStepTexts, [&] { return __real__ZN7Visuals22LoadAllTextsIntoMemoryEv(self); });
+}
+bool __real__ZN10Interfacea25CreateAllGUIAndInitializeEb(Interfacea* self, bool firstTime);
+bool __wrap__ZN10Interfacea25CreateAllGUIAndInitializeEb(Interfacea* self, bool firstTime) {
+    return Timed(kStepInterface, [&] {
+        return __real__ZN10Interfacea25CreateAllGUIAndInitializeEb(self, firstTime);
+    });
+}
+bool __real__ZN5Audio10SetupAudioEv(Audio* self);
+bool __wrap__ZN5Audio10SetupAudioEv(Audio* self) {
+    return Timed(kStepAudio, [&] { return __real__ZN5Audio10SetupAudioEv(self); });
+}
+void __real__ZN4Data24LoadHighScoresAndOptionsEv(Data* self);
+void __wrap__ZN4Data24LoadHighScoresAndOptionsEv(Data* self) {
+    Timed(kStepScoresAndOptions, [&] {
+        __real__ZN4Data24LoadHighScoresAndOptionsEv(self);
+        return 0;
+    });
+}
+}
 
 extern "C" {
 int __real_SDL_Init(Uint32 flags);
