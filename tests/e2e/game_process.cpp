@@ -98,6 +98,7 @@ GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::s
         std::vector<std::string> copies = arguments;
         copies.insert(copies.begin(), CHOMPRIX_BINARY);
         std::vector<char*> argv;
+        argv.reserve(copies.size() + 1);
         for (std::string& argument : copies)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
