@@ -98,6 +98,10 @@ class Audio;
 class Data;
 class Interfacea;
 
+// The linker's --wrap names the wrappers __wrap_<name> and the wrapped call
+// __real_<name>: reserved identifiers, by the linker's own rule.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+
 // The game's own start-up steps, by their linker names: a member function takes
 // its object as the first argument.
 extern "C" {
@@ -212,6 +216,7 @@ void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     __real_glDrawArrays(mode, first, count);
 }
 }
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace {
 
