@@ -97,6 +97,10 @@ const char kRule[] = "______________________________________";
 
 const char kMakerSlogan[] = "Bright little games for bright big days!";
 const char kMakerWebAddress[] = "www.quillnorth.example";
+// The lowest line of the logo and title screens: its descenders and their outline end 35 rows
+// below its top in the 27-point face, so from here they end on the window's last row, still
+// clear of the rights notice above it on the title screen.
+constexpr float kMakerWebAddressY = 445.0f;
 // Latin-1: the byte 169 is the copyright sign.
 const char kMakerRightsNotice[] = "\xA9 2025 Quillnorth Games - made with a grin!";
 
@@ -619,7 +623,8 @@ void Screens::DisplayQuillnorthScreen() {
         DrawSpriteAt(kMakerLogoSprite, 320, 240);
         DrawText("TM", kFont14, 55, 295, kAlignRight, {1, 255, 1, 1, 1, 1});
         DrawText(kMakerSlogan, kFont22, 0, 307, kAlignCentre, {1, 255, 1, 1, 1, 1});
-        DrawText(kMakerWebAddress, kFont27, 0, 447, kAlignCentre, {1, 255, 1, 1, 90, 1});
+        DrawText(kMakerWebAddress, kFont27, 0, kMakerWebAddressY, kAlignCentre,
+                 {1, 255, 1, 1, 90, 1});
     }
     if (KeyOfFrame() == kDebugKey) {
         game->Debug++;
@@ -660,7 +665,7 @@ void Screens::DisplayTitleScreen() {
         }
         interface->DisplayAllButtonsOntoScreenBuffer();
         DrawText(kMakerRightsNotice, kFont27, 0, 420, kAlignCentre, kWhiteOnBlack);
-        DrawText(kMakerWebAddress, kFont27, 0, 447, kAlignCentre, kWhiteOnBlack);
+        DrawText(kMakerWebAddress, kFont27, 0, kMakerWebAddressY, kAlignCentre, kWhiteOnBlack);
     }
     interface->ProcessAllButtonsOnScreen();
     if (input->JoystickButtonOne[kInputJoystickOne] == 1)

@@ -1169,11 +1169,20 @@ def draw_button(surface):
     ctx.stroke()
 
 
+# The selectors flank the "Back" plate at y 458, between the rule whose last row is y 433 and the
+# window's last row 479: drawn 42 rows tall around the picture's centre (rows 11 to 52) they fit
+# there whole.
+SELECTOR_SCALE = 21 / 27.5
+
+
 def draw_selector(surface, points_right):
     ctx = cairo.Context(surface)
     if not points_right:
         ctx.translate(64, 0)
         ctx.scale(-1, 1)
+    ctx.translate(32, 32)
+    ctx.scale(SELECTOR_SCALE, SELECTOR_SCALE)
+    ctx.translate(-32, -32)
     # A chunky rounded arrow head with a short tail, pointing right.
     ctx.new_path()
     ctx.move_to(56, 32)

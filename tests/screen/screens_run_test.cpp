@@ -275,6 +275,58 @@ TEST_F(ScreensInWindow, HighScoresMarkTheLastGameInRedUntilCleared) {
 }
 
 // ---------------------------------------------------------------------------
+// Layout.
+
+bool IsBrightGreen(Rgb pixel) {
+    return pixel.g > 200 && pixel.r < 100 && pixel.b < 100;
+}
+bool IsWhite(Rgb pixel) {
+    return pixel.r > 200 && pixel.g > 200 && pixel.b > 200;
+}
+bool IsYellowOrOrange(Rgb pixel) {
+    return pixel.r > 200 && pixel.g > 60 && pixel.b < 100;
+}
+
+// Shows the maker's logo the way a player who clicks past the partner's logo sees it.
+void ReachMakerLogo() {
+    ASSERT_TRUE(RunFramesUntil([] { return screens->ScreenToDisplay == kScreenPartnerLogo; }, 5));
+    ASSERT_TRUE(RunFramesUntil([] { return screens->ScreenTransitionStatus == kFadeShown; }, 20));
+    ClickAt(320, 240);
+    ASSERT_TRUE(RunFramesUntil(
+        [] {
+            return screens->ScreenToDisplay == kScreenMakerLogo &&
+                   screens->ScreenTransitionStatus == kFadeShown;
+        },
+        40));
+    RunFrames(2);
+}
+
+// The lowest line of a screen keeps its fill two rows clear of the window's last row, so the
+// outline around its descenders (or the arrows' tips) is whole.
+TEST_F(ScreensInWindow, NothingIsCutByTheWindowsBottomEdge) {
+    struct BottomCase {
+        const char* what;
+        Uint8 screen;
+        int left, right;  // the columns the lowest drawing covers
+        bool (*fill)(Rgb);
+    };
+    const BottomCase cases[] = {
+        {"maker logo's web address", kScreenMakerLogo, 150, 490, IsBrightGreen},
+        {"title's web address", kScreenTitle, 150, 490, IsWhite},
+        {"selectors beside Back", kScreenHighScores, 130, 510, IsYellowOrOrange},
+    };
+    for (const BottomCase& c : cases) {
+        if (c.screen == kScreenMakerLogo)
+            ReachMakerLogo();
+        else
+            JumpTo(c.screen);
+        if (HasFatalFailure()) return;
+        EXPECT_GT(CountPixels(c.left, 440, c.right, 477, c.fill), 100) << c.what << ": not drawn";
+        EXPECT_EQ(CountPixels(c.left, 478, c.right, 479, c.fill), 0) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Name entry.
 
 class NameEntryInWindow : public ScreensInWindow {
