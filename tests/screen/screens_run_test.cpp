@@ -86,6 +86,23 @@ int CountPixels(int left, int top, int right, int bottom, Test test) {
     return count;
 }
 
+// The first and last columns of a box of the presented picture that hold a pixel
+// passing the test; -1, -1 for none.
+template <typename Test>
+std::pair<int, int> ColumnsWith(int left, int top, int right, int bottom, Test test) {
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgb = ReadScreen(&width, &height);
+    std::pair<int, int> columns{-1, -1};
+    for (int y = top; y <= bottom; y++)
+        for (int x = left; x <= right; x++) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+            if (!test(Rgb{rgb[at], rgb[at + 1], rgb[at + 2]})) continue;
+            if (columns.first < 0 || x < columns.first) columns.first = x;
+            columns.second = std::max(columns.second, x);
+        }
+    return columns;
+}
+
 bool IsRed(Rgb pixel) {
     return pixel.r > 180 && pixel.g < 80 && pixel.b < 80;
 }
@@ -275,7 +292,7 @@ TEST_F(ScreensInWindow, HighScoresMarkTheLastGameInRedUntilCleared) {
 }
 
 // ---------------------------------------------------------------------------
-// Layout.
+// Layout: the lowest lines, the maker's TM.
 
 bool IsBrightGreen(Rgb pixel) {
     return pixel.g > 200 && pixel.r < 100 && pixel.b < 100;
@@ -324,6 +341,18 @@ TEST_F(ScreensInWindow, NothingIsCutByTheWindowsBottomEdge) {
         EXPECT_GT(CountPixels(c.left, 440, c.right, 477, c.fill), 100) << c.what << ": not drawn";
         EXPECT_EQ(CountPixels(c.left, 478, c.right, 479, c.fill), 0) << c.what;
     }
+}
+
+// The sign is written at its fixed place right of the maker's name: the art must reach it.
+TEST_F(ScreensInWindow, MakerLogoTrademarkSitsBesideTheArt) {
+    ReachMakerLogo();
+    SaveScreenshot("maker-logo-trademark");
+    const int artRight = ColumnsWith(0, 112, 639, 289, [](Rgb p) { return !IsDark(p); }).second;
+    const int trademarkLeft = ColumnsWith(530, 295, 639, 315, IsBrightGreen).first;
+    ASSERT_GE(trademarkLeft, 0) << "no TM drawn";
+    EXPECT_GT(trademarkLeft, artRight) << "the TM runs into the art";
+    EXPECT_LE(trademarkLeft - artRight, 30)
+        << "art ends at x " << artRight << ", the TM starts at x " << trademarkLeft;
 }
 
 // ---------------------------------------------------------------------------
@@ -398,23 +427,6 @@ TEST_F(NameEntryInWindow, JoystickGridShowsTheCursorInRed) {
     // Return still finishes on the joystick screen.
     Tap("Return");
     EXPECT_TRUE(RunFramesUntil([] { return OnScreen(kScreenHighScores); }, 30));
-}
-
-// The first and last columns of a box of the presented picture that hold a pixel
-// passing the test; -1, -1 for none.
-template <typename Test>
-std::pair<int, int> ColumnsWith(int left, int top, int right, int bottom, Test test) {
-    int width = 0, height = 0;
-    const std::vector<std::uint8_t> rgb = ReadScreen(&width, &height);
-    std::pair<int, int> columns{-1, -1};
-    for (int y = top; y <= bottom; y++)
-        for (int x = left; x <= right; x++) {
-            const size_t at = (static_cast<size_t>(y) * width + x) * 3;
-            if (!test(Rgb{rgb[at], rgb[at + 1], rgb[at + 2]})) continue;
-            if (columns.first < 0 || x < columns.first) columns.first = x;
-            columns.second = std::max(columns.second, x);
-        }
-    return columns;
 }
 
 bool IsYellow(Rgb pixel) {
