@@ -93,8 +93,6 @@ constexpr float kNameEntryBackdropOpacity = 0.6f;
 constexpr float kBackButtonX = 320.0f;
 constexpr float kBackButtonY = 458.0f;
 
-const char kRule[] = "______________________________________";
-
 const char kMakerSlogan[] = "Bright little games for bright big days!";
 const char kMakerWebAddress[] = "www.quillnorth.example";
 // The lowest line of the logo and title screens: its descenders and their outline end 35 rows
@@ -175,8 +173,25 @@ void DrawMenuBackdrop(float opacity) {
     DrawSpriteAt(kArcadeRoomSprite, 320, 240);
 }
 
+// A heading's rule stands where a centred line of 38 underscores of the 27-point face would
+// draw its bar, in the same yellow inside the same 2-unit black outline; the face's underscores
+// are shorter than their advance, so written out they would draw as dashes.
+constexpr float kRuleLeft = 16.0f;
+constexpr float kRuleRight = 620.0f;
+constexpr float kRuleTop = 30.0f;  // below the line's y
+constexpr float kRuleThickness = 2.0f;
+constexpr float kRuleOutline = 2.0f;
+
 void DrawRule(float y) {
-    DrawText(kRule, kFont27, 0, y, kAlignCentre, kYellowOnBlack);
+    if (!visuals->HasGLContext()) return;
+    const float top = y + kRuleTop;
+    const float bottom = top + kRuleThickness;
+    const TextColours& colours = kYellowOnBlack;
+    glColor4ub(colours.outlineRed, colours.outlineGreen, colours.outlineBlue, 255);
+    visuals->DrawFilledQuad(kRuleLeft - kRuleOutline, top - kRuleOutline, kRuleRight + kRuleOutline,
+                            bottom + kRuleOutline);
+    glColor4ub(colours.red, colours.green, colours.blue, 255);
+    visuals->DrawFilledQuad(kRuleLeft, top, kRuleRight, bottom);
 }
 
 void DrawHeading(const char* heading) {

@@ -292,7 +292,7 @@ TEST_F(ScreensInWindow, HighScoresMarkTheLastGameInRedUntilCleared) {
 }
 
 // ---------------------------------------------------------------------------
-// Layout: the lowest lines, the maker's TM.
+// Layout: the lowest lines, the maker's TM, the rules.
 
 bool IsBrightGreen(Rgb pixel) {
     return pixel.g > 200 && pixel.r < 100 && pixel.b < 100;
@@ -302,6 +302,9 @@ bool IsWhite(Rgb pixel) {
 }
 bool IsYellowOrOrange(Rgb pixel) {
     return pixel.r > 200 && pixel.g > 60 && pixel.b < 100;
+}
+bool IsYellow(Rgb pixel) {
+    return pixel.r > 200 && pixel.g > 200 && pixel.b < 80;
 }
 
 // Shows the maker's logo the way a player who clicks past the partner's logo sees it.
@@ -353,6 +356,19 @@ TEST_F(ScreensInWindow, MakerLogoTrademarkSitsBesideTheArt) {
     EXPECT_GT(trademarkLeft, artRight) << "the TM runs into the art";
     EXPECT_LE(trademarkLeft - artRight, 30)
         << "art ends at x " << artRight << ", the TM starts at x " << trademarkLeft;
+}
+
+// The headings' rules, top and bottom of the table, are unbroken yellow lines.
+TEST_F(ScreensInWindow, HighScoreRulesAreSolidLines) {
+    JumpTo(kScreenHighScores);
+    SaveScreenshot("high-scores-rules");
+    for (int rule : {7, 400}) {
+        const int middle = rule + 30;
+        EXPECT_EQ(CountPixels(20, middle, 615, middle + 1, [](Rgb p) { return !IsYellow(p); }), 0)
+            << "rule at y " << rule << " has gaps";
+        EXPECT_EQ(CountPixels(20, middle - 2, 615, middle - 2, [](Rgb p) { return !IsDark(p); }), 0)
+            << "rule at y " << rule << " lost its outline";
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -427,10 +443,6 @@ TEST_F(NameEntryInWindow, JoystickGridShowsTheCursorInRed) {
     // Return still finishes on the joystick screen.
     Tap("Return");
     EXPECT_TRUE(RunFramesUntil([] { return OnScreen(kScreenHighScores); }, 30));
-}
-
-bool IsYellow(Rgb pixel) {
-    return pixel.r > 200 && pixel.g > 200 && pixel.b < 80;
 }
 
 // The yellow line between top and bottom is at least fullWidth wide and clear of both
