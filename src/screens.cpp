@@ -95,10 +95,12 @@ constexpr float kNameEntryBackdropOpacity = 0.6f;
 constexpr float kBackButtonX = 320.0f;
 constexpr float kBackButtonY = 458.0f;
 
-const char kRule[] = "______________________________________";
-
 const char kMakerSlogan[] = "Bright little games for bright big days!";
 const char kMakerWebAddress[] = "www.quillnorth.example";
+// The lowest line of the logo and title screens: its descenders and their outline end 35 rows
+// below its top in the 27-point face, so from here they end on the window's last row, still
+// clear of the rights notice above it on the title screen.
+constexpr float kMakerWebAddressY = 445.0f;
 // Latin-1: the byte 169 is the copyright sign.
 const char kMakerRightsNotice[] = "\xA9 2025 Quillnorth Games - made with a grin!";
 
@@ -173,8 +175,25 @@ void DrawMenuBackdrop(float opacity) {
     DrawSpriteAt(kArcadeRoomSprite, 320, 240);
 }
 
+// A heading's rule stands where a centred line of 38 underscores of the 27-point face would
+// draw its bar, in the same yellow inside the same 2-unit black outline; the face's underscores
+// are shorter than their advance, so written out they would draw as dashes.
+constexpr float kRuleLeft = 16.0f;
+constexpr float kRuleRight = 620.0f;
+constexpr float kRuleTop = 30.0f;  // below the line's y
+constexpr float kRuleThickness = 2.0f;
+constexpr float kRuleOutline = 2.0f;
+
 void DrawRule(float y) {
-    DrawText(kRule, kFont27, 0, y, kAlignCentre, kYellowOnBlack);
+    if (!visuals->HasGLContext()) return;
+    const float top = y + kRuleTop;
+    const float bottom = top + kRuleThickness;
+    const TextColours& colours = kYellowOnBlack;
+    glColor4ub(colours.outlineRed, colours.outlineGreen, colours.outlineBlue, 255);
+    visuals->DrawFilledQuad(kRuleLeft - kRuleOutline, top - kRuleOutline, kRuleRight + kRuleOutline,
+                            bottom + kRuleOutline);
+    glColor4ub(colours.red, colours.green, colours.blue, 255);
+    visuals->DrawFilledQuad(kRuleLeft, top, kRuleRight, bottom);
 }
 
 void DrawHeading(const char* heading) {
@@ -630,7 +649,8 @@ void Screens::DisplayQuillnorthScreen() {
         DrawSpriteAt(kMakerLogoSprite, 320, 240);
         DrawText("TM", kFont14, 55, 295, kAlignRight, {1, 255, 1, 1, 1, 1});
         DrawText(kMakerSlogan, kFont22, 0, 307, kAlignCentre, {1, 255, 1, 1, 1, 1});
-        DrawText(kMakerWebAddress, kFont27, 0, 447, kAlignCentre, {1, 255, 1, 1, 90, 1});
+        DrawText(kMakerWebAddress, kFont27, 0, kMakerWebAddressY, kAlignCentre,
+                 {1, 255, 1, 1, 90, 1});
     }
     if (KeyOfFrame() == kDebugKey) {
         game->Debug++;
@@ -671,7 +691,7 @@ void Screens::DisplayTitleScreen() {
         }
         interface->DisplayAllButtonsOntoScreenBuffer();
         DrawText(kMakerRightsNotice, kFont27, 0, 420, kAlignCentre, kWhiteOnBlack);
-        DrawText(kMakerWebAddress, kFont27, 0, 447, kAlignCentre, kWhiteOnBlack);
+        DrawText(kMakerWebAddress, kFont27, 0, kMakerWebAddressY, kAlignCentre, kWhiteOnBlack);
     }
     interface->ProcessAllButtonsOnScreen();
     if (input->JoystickButtonOne[kInputJoystickOne] == 1)

@@ -419,6 +419,15 @@ bool CachedTextMatches(const Visuals::CachedText& entry, const char* text, TTF_F
            entry.Text == text;
 }
 
+// The corners top-left, top-right, bottom-right, bottom-left as one triangle fan.
+void DrawQuadCorners(float left, float top, float right, float bottom) {
+    const GLfloat corners[] = {left,  top,    0.0f, right, top,    0.0f,
+                               right, bottom, 0.0f, left,  bottom, 0.0f};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, corners);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+}
+
 }  // namespace
 
 Visuals::Visuals()
@@ -634,17 +643,20 @@ GLuint Visuals::UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLin
 void Visuals::DrawTexturedQuad(GLuint texture, float left, float top, float right, float bottom,
                                float textureRight, float textureBottom) {
     if (!HasGLContext() || texture == 0) return;
-    const GLfloat corners[] = {left,  top,    0.0f, right, top,    0.0f,
-                               right, bottom, 0.0f, left,  bottom, 0.0f};
     const GLfloat textureCorners[] = {0.0f,         0.0f,          textureRight, 0.0f,
                                       textureRight, textureBottom, 0.0f,         textureBottom};
     glBindTexture(GL_TEXTURE_2D, texture);
     glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, corners);
     glTexCoordPointer(2, GL_FLOAT, 0, textureCorners);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    DrawQuadCorners(left, top, right, bottom);
+}
+
+void Visuals::DrawFilledQuad(float left, float top, float right, float bottom) {
+    if (!HasGLContext()) return;
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    DrawQuadCorners(left, top, right, bottom);
 }
 
 void Visuals::EnableBlending() {

@@ -189,6 +189,8 @@ public:
     // Draws nothing for texture 0 or without a window.
     void DrawTexturedQuad(GLuint texture, float left, float top, float right, float bottom,
                           float textureRight = 1.0f, float textureBottom = 1.0f);
+    // The same quad without a texture, filled with the current colour: solid lines and bars.
+    void DrawFilledQuad(float left, float top, float right, float bottom);
     // Alpha blending (source alpha, one minus source alpha); nothing switches it off.
     void EnableBlending();
     // Blending on, and linear filters for the bound texture (they stay with it).

@@ -45,6 +45,7 @@ TEST(VisualsWithoutWindow, LoadersFailSilentlyAndDrawersDrawNothing) {
                                           255, 0, 0, 0);
         headless.DrawLoadedTextOntoScreenBuffer(1, 320, 100);
         headless.DrawTexturedQuad(1, 0, 0, 64, 64);
+        headless.DrawFilledQuad(0, 0, 64, 64);
         headless.DisplayScreenBufferOntoDisplay();
         widgets.DrawGUI(2);
         EXPECT_TRUE(headless.TextCache.empty());
