@@ -11,6 +11,7 @@ packages=(
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(xvfb xauth libx11-dev libxtst-dev zlib1g-dev libgtest-dev)
+  packages+=(desktop-file-utils appstream man-db)  # checks of the menu entry, metainfo and manual page
 fi
 if [[ "${1:-}" == "--tools" ]]; then
   packages+=(python3 python3-cairo python3-pil librsvg2-bin fonts-dejavu-core fonts-play fonts-eurofurence fonts-league-spartan)

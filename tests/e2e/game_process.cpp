@@ -68,7 +68,7 @@ void SleepMilliseconds(int milliseconds) {
 }
 
 GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::string& home,
-                         const std::string& workingDirectory)
+                         const std::string& workingDirectory, const std::string& program)
     : pid_(-1),
       outputPipe_(-1),
       display_(XOpenDisplay(nullptr)),
@@ -96,12 +96,12 @@ GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::s
         setenv("ASAN_OPTIONS", noLeakCheck.c_str(), 1);
         if (chdir(directory.c_str()) != 0) _exit(126);
         std::vector<std::string> copies = arguments;
-        copies.insert(copies.begin(), CHOMPRIX_BINARY);
+        copies.insert(copies.begin(), program);
         std::vector<char*> argv;
         for (std::string& argument : copies)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
-        execv(CHOMPRIX_BINARY, argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(pipeEnds[1]);

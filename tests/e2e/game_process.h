@@ -12,9 +12,11 @@
 class GameProcess {
 public:
     // home: the HOME of the game (its options file lies there);
-    // workingDirectory: where it runs (data/ must be there), the repository root by default.
+    // workingDirectory: where it runs (data/ must be there), the repository root by default;
+    // program: what is started, the game binary of the build by default.
     GameProcess(const std::vector<std::string>& arguments, const std::string& home,
-                const std::string& workingDirectory = std::string());
+                const std::string& workingDirectory = std::string(),
+                const std::string& program = CHOMPRIX_BINARY);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;

@@ -1,0 +1,168 @@
+// The game as a player gets it from "cmake --install": the launcher in games/
+// started from an unrelated directory, the game and its data found through it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game_process.h"
+#include "test_paths.h"
+
+namespace {
+
+constexpr int kStartTimeout = 20000;
+constexpr int kTitleTimeout = 10000;
+constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
+// Spaces on purpose: the launcher must quote every path it builds.
+constexpr const char* kInstallRoot = "/install root";
+constexpr const char* kPrefix = "/usr";
+constexpr const char* kLauncher = "/usr/games/chomprix-hero";
+constexpr const char* kDataDirectory = "/usr/share/games/chomprix-hero/data";
+
+struct CommandResult {
+    int exitCode;
+    std::string output;  // standard output and standard error
+};
+
+CommandResult RunCommand(const std::vector<std::string>& command,
+                         const std::string& destdir = std::string()) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return {-1, "pipe failed"};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        if (!destdir.empty()) setenv("DESTDIR", destdir.c_str(), 1);
+        // A game started by mistake finds no X server and ends at once instead of running.
+        unsetenv("DISPLAY");
+        std::vector<std::string> copies = command;
+        std::vector<char*> argv;
+        for (std::string& argument : copies)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    CommandResult result{-1, std::string()};
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        result.output.append(buffer, static_cast<size_t>(count));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+std::set<std::string> FilesUnder(const std::string& root) {
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        files.insert(entry.path().string());
+    return files;
+}
+
+// The title menu's six gold buttons fill the middle of the picture; neither
+// logo nor any other screen shows that much of their colour there.
+bool TitleMenuShown(GameProcess& process) {
+    return process.CountPixelsNear(200, 180, 440, 420, 200, 150, 30, 35) > 10000;
+}
+
+class InstalledGame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        destdir_ = MakeTemporaryDirectory() + kInstallRoot;
+        const CommandResult install = RunCommand(
+            {CHOMPRIX_CMAKE_COMMAND, "--install", CHOMPRIX_BUILD_DIRECTORY, "--prefix", kPrefix},
+            destdir_);
+        installLog_ = install.output;
+        installed_ = install.exitCode == 0;
+        // The launcher names the data directory by its real path.
+        if (installed_) destdir_ = std::filesystem::canonical(destdir_).string();
+    }
+
+    void SetUp() override { ASSERT_TRUE(installed_) << installLog_; }
+
+    static std::string destdir_;
+    static std::string installLog_;
+    static bool installed_;
+};
+
+std::string InstalledGame::destdir_;
+std::string InstalledGame::installLog_;
+bool InstalledGame::installed_ = false;
+
+TEST_F(InstalledGame, StartsFromAnyDirectoryShowsTheTitleAndQuitsWithEscape) {
+    const std::string home = MakeTemporaryDirectory();
+    const std::string elsewhere = MakeTemporaryDirectory() + "/a player's folder";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+    const std::set<std::string> installedFiles = FilesUnder(destdir_);
+
+    GameProcess process({"--version"}, home, elsewhere, destdir_ + kLauncher);
+    ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << process.Describe();
+    ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
+    // A click skips a logo once it is shown; on the title menu it lands clear of the buttons.
+    bool titleShown = false;
+    for (int waited = 0; waited < kTitleTimeout && !titleShown; waited += 300) {
+        process.ClickAt(600, 20);
+        SleepMilliseconds(180);
+        titleShown = TitleMenuShown(process);
+    }
+    ASSERT_TRUE(titleShown) << process.Describe();
+    const std::string startUp = process.Output();
+    EXPECT_EQ(startUp.substr(startUp.rfind('\n', startUp.size() - 2) + 1), "Main loop...\n")
+        << startUp;
+    EXPECT_NE(startUp.find("PACKAGE_STRING not defined\n"), std::string::npos)
+        << "the player's arguments reach the game\n"
+        << startUp;
+    EXPECT_EQ(startUp.find("ERROR"), std::string::npos) << startUp;
+
+    process.TapKey("Escape");
+    EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Output();
+    EXPECT_NE(ReadTextFile(home + kOptionsFile).find('\n'), std::string::npos)
+        << "no options file in " << home;
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "the game wrote into " << elsewhere;
+    EXPECT_EQ(FilesUnder(destdir_), installedFiles) << "the game wrote into its installation";
+}
+
+TEST_F(InstalledGame, ALauncherWithoutItsDataSaysWhichDirectoryAndDoesNotStartTheGame) {
+    const std::string data = destdir_ + kDataDirectory;
+    const std::string moved = data + " moved away";
+    struct BrokenDataCase {
+        const char* name;
+        bool (*breakData)(const std::string& data, const std::string& moved);
+        void (*repairData)(const std::string& data, const std::string& moved);
+    };
+    const BrokenDataCase cases[] = {
+        {"missing",
+         [](const std::string& d, const std::string& m) {
+             return rename(d.c_str(), m.c_str()) == 0;
+         },
+         [](const std::string& d, const std::string& m) { rename(m.c_str(), d.c_str()); }},
+        {"unreadable",
+         [](const std::string& d, const std::string&) { return chmod(d.c_str(), 0) == 0; },
+         [](const std::string& d, const std::string&) { chmod(d.c_str(), 0755); }},
+    };
+    for (const BrokenDataCase& test : cases) {
+        if (std::string(test.name) == "unreadable" && geteuid() == 0) {
+            std::printf("skipped the unreadable case: root reads every directory\n");
+            continue;
+        }
+        ASSERT_TRUE(test.breakData(data, moved)) << test.name;
+        const CommandResult run = RunCommand({destdir_ + kLauncher, "--width", "800"});
+        test.repairData(data, moved);
+        EXPECT_NE(run.exitCode, 0) << test.name;
+        EXPECT_EQ(run.output, "chomprix-hero: cannot read the game data directory " + data + "\n")
+            << test.name;
+    }
+}
+
+}  // namespace
