@@ -23,13 +23,14 @@ constexpr const char* kInstallRoot = "/install root";
 constexpr const char* kPrefix = "/usr";
 constexpr const char* kLauncher = "/usr/games/chomprix-hero";
 constexpr const char* kDataDirectory = "/usr/share/games/chomprix-hero/data";
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
 struct CommandResult {
     int exitCode;
     std::string output;  // standard output and standard error
 };
 
-CommandResult RunCommand(const std::vector<std::string>& command,
+CommandResult RunCommand(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& destdir = std::string()) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return {-1, "pipe failed"};
@@ -42,13 +43,7 @@ CommandResult RunCommand(const std::vector<std::string>& command,
         if (!destdir.empty()) setenv("DESTDIR", destdir.c_str(), 1);
         // A game started by mistake finds no X server and ends at once instead of running.
         unsetenv("DISPLAY");
-        std::vector<std::string> copies = command;
-        std::vector<char*> argv;
-        for (std::string& argument : copies)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        ExecProgram(program, arguments);
     }
     close(pipeEnds[1]);
     CommandResult result{-1, std::string()};
@@ -79,10 +74,12 @@ bool TitleMenuShown(GameProcess& process) {
 class InstalledGame : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        destdir_ = MakeTemporaryDirectory() + kInstallRoot;
-        const CommandResult install = RunCommand(
-            {CHOMPRIX_CMAKE_COMMAND, "--install", CHOMPRIX_BUILD_DIRECTORY, "--prefix", kPrefix},
-            destdir_);
+        const std::string temporary = MakeTemporaryDirectory();
+        chmod(temporary.c_str(), 0755);  // open to the player the broken-data test runs as
+        destdir_ = temporary + kInstallRoot;
+        const CommandResult install =
+            RunCommand(CHOMPRIX_CMAKE_COMMAND,
+                       {"--install", CHOMPRIX_BUILD_DIRECTORY, "--prefix", kPrefix}, destdir_);
         installLog_ = install.output;
         installed_ = install.exitCode == 0;
         // The launcher names the data directory by its real path.
@@ -152,12 +149,14 @@ TEST_F(InstalledGame, ALauncherWithoutItsDataSaysWhichDirectoryAndDoesNotStartTh
          [](const std::string& d, const std::string&) { chmod(d.c_str(), 0755); }},
     };
     for (const BrokenDataCase& test : cases) {
-        if (std::string(test.name) == "unreadable" && geteuid() == 0) {
-            std::printf("skipped the unreadable case: root reads every directory\n");
-            continue;
-        }
         ASSERT_TRUE(test.breakData(data, moved)) << test.name;
-        const CommandResult run = RunCommand({destdir_ + kLauncher, "--width", "800"});
+        // Root reads every directory: as root, the launcher runs as a player without those rights.
+        const std::vector<std::string> launch = {destdir_ + kLauncher, "--width", "800"};
+        std::vector<std::string> asPlayer = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+        asPlayer.insert(asPlayer.end(), launch.begin(), launch.end());
+        const CommandResult run = geteuid() == 0
+                                      ? RunCommand(kSetpriv, asPlayer)
+                                      : RunCommand(launch[0], {launch.begin() + 1, launch.end()});
         test.repairData(data, moved);
         EXPECT_NE(run.exitCode, 0) << test.name;
         EXPECT_EQ(run.output, "chomprix-hero: cannot read the game data directory " + data + "\n")
