@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@ namespace {
 constexpr int kStartTimeout = 20000;
 constexpr int kTitleTimeout = 10000;
 constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
+constexpr int kOptionsFileLines = 138;
 // Spaces on purpose: the launcher must quote every path it builds.
 constexpr const char* kInstallRoot = "/install root";
 constexpr const char* kPrefix = "/usr";
@@ -74,9 +76,9 @@ bool TitleMenuShown(GameProcess& process) {
 class InstalledGame : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const std::string temporary = MakeTemporaryDirectory();
-        chmod(temporary.c_str(), 0755);  // open to the player the broken-data test runs as
-        destdir_ = temporary + kInstallRoot;
+        temporary_ = MakeTemporaryDirectory();
+        chmod(temporary_.c_str(), 0755);  // open to the player the broken-data test runs as
+        destdir_ = temporary_ + kInstallRoot;
         const CommandResult install =
             RunCommand(CHOMPRIX_CMAKE_COMMAND,
                        {"--install", CHOMPRIX_BUILD_DIRECTORY, "--prefix", kPrefix}, destdir_);
@@ -86,13 +88,21 @@ protected:
         if (installed_) destdir_ = std::filesystem::canonical(destdir_).string();
     }
 
+    // The installed game is a few megabytes: it does not stay behind.
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        std::filesystem::remove_all(temporary_, ignored);
+    }
+
     void SetUp() override { ASSERT_TRUE(installed_) << installLog_; }
 
+    static std::string temporary_;
     static std::string destdir_;
     static std::string installLog_;
     static bool installed_;
 };
 
+std::string InstalledGame::temporary_;
 std::string InstalledGame::destdir_;
 std::string InstalledGame::installLog_;
 bool InstalledGame::installed_ = false;
@@ -124,8 +134,9 @@ TEST_F(InstalledGame, StartsFromAnyDirectoryShowsTheTitleAndQuitsWithEscape) {
 
     process.TapKey("Escape");
     EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Output();
-    EXPECT_NE(ReadTextFile(home + kOptionsFile).find('\n'), std::string::npos)
-        << "no options file in " << home;
+    const std::string options = ReadTextFile(home + kOptionsFile);
+    EXPECT_EQ(std::count(options.begin(), options.end(), '\n'), kOptionsFileLines)
+        << "the options file in " << home;
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "the game wrote into " << elsewhere;
     EXPECT_EQ(FilesUnder(destdir_), installedFiles) << "the game wrote into its installation";
 }
