@@ -13,6 +13,7 @@
 
 #include "game_process.h"
 #include "test_paths.h"
+#include "test_pictures.h"
 
 namespace {
 
@@ -67,10 +68,26 @@ std::set<std::string> FilesUnder(const std::string& root) {
     return files;
 }
 
-// The title menu's six gold buttons fill the middle of the picture; neither
-// logo nor any other screen shows that much of their colour there.
-bool TitleMenuShown(GameProcess& process) {
-    return process.CountPixelsNear(200, 180, 440, 420, 200, 150, 30, 35) > 10000;
+// The title menu's six buttons fill the middle of the picture in the colour of
+// their picture; neither logo nor any other screen shows that much of it there.
+bool TitleMenuShown(GameProcess& process, const Rgba& buttonColour) {
+    return process.CountPixelsNear(200, 180, 440, 420, buttonColour.r, buttonColour.g,
+                                   buttonColour.b, 40) > 4000;
+}
+
+Rgba AverageOpaqueColour(const Picture& picture) {
+    long sums[3] = {0, 0, 0};
+    long count = 0;
+    for (const Rgba& pixel : picture.pixels) {
+        if (pixel.a < 200) continue;
+        sums[0] += pixel.r;
+        sums[1] += pixel.g;
+        sums[2] += pixel.b;
+        count++;
+    }
+    if (count == 0) return {0, 0, 0, 0};  // transparent: no colour to look for
+    return {static_cast<Uint8>(sums[0] / count), static_cast<Uint8>(sums[1] / count),
+            static_cast<Uint8>(sums[2] / count), 255};
 }
 
 class InstalledGame : public ::testing::Test {
@@ -112,6 +129,9 @@ TEST_F(InstalledGame, StartsFromAnyDirectoryShowsTheTitleAndQuitsWithEscape) {
     const std::string elsewhere = MakeTemporaryDirectory() + "/a player's folder";
     ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
     const std::set<std::string> installedFiles = FilesUnder(destdir_);
+    const Picture button = LoadPicture(SourceDirectory() + "/data/interface/Button.png");
+    const Rgba buttonColour = AverageOpaqueColour(button);
+    ASSERT_EQ(buttonColour.a, 255) << "no button picture to look for";
 
     GameProcess process({"--version"}, home, elsewhere, destdir_ + kLauncher);
     ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << process.Describe();
@@ -121,7 +141,7 @@ TEST_F(InstalledGame, StartsFromAnyDirectoryShowsTheTitleAndQuitsWithEscape) {
     for (int waited = 0; waited < kTitleTimeout && !titleShown; waited += 300) {
         process.ClickAt(600, 20);
         SleepMilliseconds(180);
-        titleShown = TitleMenuShown(process);
+        titleShown = TitleMenuShown(process, buttonColour);
     }
     ASSERT_TRUE(titleShown) << process.Describe();
     const std::string startUp = process.Output();
