@@ -60,12 +60,12 @@ private:
     bool exited_;
 };
 
+// Sleeps the test for a while (the game runs at its own pace).
+void SleepMilliseconds(int milliseconds);
+
 // In a child process: replaces it with the program and its arguments (the program's path
 // is also its argv[0]); ends the child with code 127 when the program cannot start.
 [[noreturn]] void ExecProgram(const std::string& program,
                               const std::vector<std::string>& arguments);
-
-// Sleeps the test for a while (the game runs at its own pace).
-void SleepMilliseconds(int milliseconds);
 
 #endif
