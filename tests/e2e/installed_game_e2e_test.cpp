@@ -195,4 +195,34 @@ TEST_F(InstalledGame, ALauncherWithoutItsDataSaysWhichDirectoryAndDoesNotStartTh
     }
 }
 
+// The value of a key of a desktop entry's main group, empty when it is not there.
+std::string DesktopEntryValue(const std::string& entry, const std::string& key) {
+    const std::string prefix = "\n" + key + "=";
+    const size_t start = ("\n" + entry).find(prefix);
+    if (start == std::string::npos) return std::string();
+    const size_t valueStart = start + prefix.size() - 1;
+    return entry.substr(valueStart, entry.find('\n', valueStart) - valueStart);
+}
+
+TEST_F(InstalledGame, TheMenuEntryStartsTheInstalledCommandWithTheInstalledIcon) {
+    const std::string share = destdir_ + "/usr/share";
+    const std::string entry =
+        ReadTextFile(share + "/applications/example.quillnorth.ChomprixHero.desktop");
+    ASSERT_FALSE(entry.empty());
+    const std::string command = DesktopEntryValue(entry, "Exec");
+    EXPECT_EQ(destdir_ + "/usr/games/" + command, destdir_ + kLauncher);
+    const std::string icon = DesktopEntryValue(entry, "Icon");
+    for (const char* size : {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
+        const std::string file = share + "/icons/hicolor/" + size + "/apps/" + icon + ".png";
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    }
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(share + "/icons/hicolor/scalable/apps/" + icon + ".svg"));
+    EXPECT_NE(ReadTextFile(share + "/metainfo/example.quillnorth.ChomprixHero.metainfo.xml")
+                  .find("<launchable type=\"desktop-id\">"
+                        "example.quillnorth.ChomprixHero.desktop</launchable>"),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_regular_file(share + "/man/man6/chomprix-hero.6"));
+}
+
 }  // namespace
