@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <numeric>
 #include <sstream>
@@ -46,7 +47,7 @@ double PeakResidentMegabytes() {
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    const size_t index = static_cast<size_t>(p / 100.0 * (values.size() - 1) + 0.5);
+    const size_t index = static_cast<size_t>(std::lround(p / 100.0 * (values.size() - 1)));
     return values[std::min(index, values.size() - 1)];
 }
 

@@ -53,7 +53,7 @@ std::string FontTree() {
     if (access("data/fonts/Default.ttf", R_OK) == 0 &&
         access("data/fonts/Devorizar.ttf", R_OK) == 0)
         return std::string();
-    const std::string tree = MakeTemporaryDirectory();
+    std::string tree = MakeTemporaryDirectory();
     mkdir((tree + "/data").c_str(), 0755);
     mkdir((tree + "/data/fonts").c_str(), 0755);
     for (const char* name : {"/data/fonts/Default.ttf", "/data/fonts/Devorizar.ttf"}) {

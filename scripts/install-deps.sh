@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build and run, and with
-# "--tests" also what the test suite needs (X server, XTEST, GoogleTest).
+# Installs the Debian packages the game needs to build and run, and with each
+# option also what one more job needs (options combine: --tests --tools):
+#   --tests   the test suite and the benchmarks (X server, XTEST, GoogleTest, the
+#             checkers of the desktop menu entry, metainfo and manual page);
+#   --checks  the source checks of the test command (clang-format, clang-tidy);
+#   --tools   the asset tools of tools/make_data.sh (Python with cairo and PIL,
+#             the fonts the pictures are drawn with).
 # Only missing packages are installed; nothing happens when all are present.
 set -euo pipefail
 
@@ -9,13 +14,18 @@ packages=(
   libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev
   libgl-dev libgl1-mesa-dri libglx-mesa0
 )
-if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(xvfb xauth libx11-dev libxtst-dev zlib1g-dev libgtest-dev)
-  packages+=(desktop-file-utils appstream man-db)  # checks of the menu entry, metainfo and manual page
-fi
-if [[ "${1:-}" == "--tools" ]]; then
-  packages+=(python3 python3-cairo python3-pil librsvg2-bin fonts-dejavu-core fonts-play fonts-eurofurence fonts-league-spartan)
-fi
+for option in "$@"; do
+  case "$option" in
+    --tests) packages+=(xvfb xauth libx11-dev libxtst-dev zlib1g-dev libgtest-dev
+                        desktop-file-utils appstream man-db) ;;
+    --checks) packages+=(clang-format clang-tidy) ;;
+    --tools) packages+=(python3 python3-cairo python3-pil fonts-dejavu-core fonts-play fonts-eurofurence fonts-league-spartan) ;;
+    *)
+      echo "usage: $0 [--tests] [--checks] [--tools]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the game and runs every test: once in a warnings-as-errors build and
 # once with AddressSanitizer and UndefinedBehaviorSanitizer. Screen and
-# end-to-end tests run in a real window on a private X server (Xvfb).
+# end-to-end tests run in a real window on a private X server (Xvfb). Also
+# fails on a source that clang-format would change, on a clang-tidy finding, on
+# generated data that differs from what the asset tools make, and on a build
+# with the tests switched off that does not build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh --tests
+bash scripts/install-deps.sh --tests --checks --tools
 
 jobs="$(nproc)"
 export SDL_AUDIODRIVER=dummy
@@ -12,17 +15,62 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-run_suite() {
-  local name="$1"
+# Runs one named step of the test command and says how long it took.
+step() {
+  local name="$1" start="$SECONDS"
   shift
-  echo "=== ${name}: configure and build"
-  cmake -S . -B "build/${name}" "$@" >/dev/null
-  cmake --build "build/${name}" -j"${jobs}"
-  echo "=== ${name}: tests"
-  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    ctest --test-dir "build/${name}" --output-on-failure --timeout 1500
+  echo "=== ${name}"
+  "$@"
+  echo "=== ${name}: passed in $((SECONDS - start)) s"
 }
 
-run_suite ci-werror -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHOMPRIX_WERROR=ON
-run_suite ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DCHOMPRIX_SANITIZE=ON -DCHOMPRIX_WERROR=ON
+build() {
+  local name="$1"
+  shift
+  cmake -S . -B "build/${name}" "$@" >/dev/null
+  cmake --build "build/${name}" -j"${jobs}"
+}
+
+run_tests() {
+  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    ctest --test-dir "build/$1" --output-on-failure --timeout 1500
+}
+
+check_format() {
+  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+}
+
+# Every source the build compiles but the GoogleTest case files, whose macros
+# cost a minute of analysis each.
+check_tidy() {
+  python3 -c 'import json, sys; print("\n".join(e["file"] for e in json.load(open(sys.argv[1]))))' \
+    "build/$1/compile_commands.json" | grep -v '_test\.cpp$' |
+    xargs -P"${jobs}" -n1 clang-tidy -p "build/$1" --quiet --warnings-as-errors='*' \
+      2> >(grep -v 'warnings\? generated\.$' >&2)
+}
+
+# The tools run on a copy of their sources; what they make must be what is committed.
+check_data() (
+  copy="$(mktemp -d)"
+  trap 'rm -rf "$copy"' EXIT
+  cp -r tools assets "$copy"
+  bash "$copy/tools/make_data.sh" >/dev/null
+  status=0
+  diff -r data "$copy/data" || status=1
+  cmp docs/assets.png "$copy/docs/assets.png" || status=1
+  diff -r packaging/icons "$copy/packaging/icons" || status=1
+  if ((status != 0)); then
+    echo "data/, docs/assets.png or packaging/icons differ from what tools/make_data.sh makes" >&2
+  fi
+  exit "$status"
+)
+
+step "format (clang-format)" check_format
+step "generated data (tools/make_data.sh)" check_data
+step "ci-werror: build" build ci-werror -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHOMPRIX_WERROR=ON
+step "ci-werror: clang-tidy" check_tidy ci-werror
+step "ci-werror: tests" run_tests ci-werror
+step "ci-sanitize: build" build ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DCHOMPRIX_SANITIZE=ON -DCHOMPRIX_WERROR=ON
+step "ci-sanitize: tests" run_tests ci-sanitize
+step "build with the tests off" build ci-notests -DCHOMPRIX_TESTS=OFF -DCHOMPRIX_WERROR=ON
 echo "=== all tests passed"

@@ -115,15 +115,20 @@ constexpr TextColours kPromptGreen = {0, 255, 0, 1, 1, 1};
 constexpr TextColours kScoreLine = {255, 255, 1, 1, 1, 1};
 constexpr TextColours kPauseText = {255, 255, 255, 70, 70, 70};
 
+// A player's name of wide letters is drawn narrower so that it keeps this far from
+// the window's edges and from the next column.
+constexpr float kNameMargin = 10;
+constexpr float kWidestCentredName = kScreenUnitsWide - 2 * kNameMargin;
+
 // ---------------------------------------------------------------------------
 // Drawing helpers: each draws nothing without the window's resources.
 
 void DrawText(const char* text, int font, float x, float y, Uint8 justification,
-              const TextColours& colours) {
+              const TextColours& colours, float widest = 0.0f) {
     if (font < 0 || font >= kNumberOfFonts || visuals->FontDefault[font] == nullptr) return;
     visuals->DrawTextOntoScreenBuffer(text, visuals->FontDefault[font], x, y, justification,
                                       colours.red, colours.green, colours.blue, colours.outlineRed,
-                                      colours.outlineGreen, colours.outlineBlue);
+                                      colours.outlineGreen, colours.outlineBlue, widest);
 }
 
 // Formats into the shared scratch buffer, always within its size.
@@ -651,7 +656,7 @@ void Screens::DisplayTitleScreen() {
             DrawText(Format("''%.*s'' Scored: %lu", kHighScoreNameSize - 1,
                             data->HighScoresName[table][0],
                             static_cast<unsigned long>(data->HighScoresScore[table][0])),
-                     kFont27, 0, 140, kAlignCentre, {255, 255, 0, 1, 1, 1});
+                     kFont27, 0, 140, kAlignCentre, {255, 255, 0, 1, 1, 1}, kWidestCentredName);
         }
         interface->DisplayAllButtonsOntoScreenBuffer();
         DrawText(kMakerRightsNotice, kFont27, 0, 420, kAlignCentre, kWhiteOnBlack);
@@ -835,6 +840,7 @@ constexpr float kTableRowHeight = 30;
 constexpr float kNameColumnX = 37;
 constexpr float kLevelColumnX = 420;
 constexpr float kScoreColumnX = 510;
+constexpr float kWidestTableName = kLevelColumnX - kNameColumnX - kNameMargin;
 
 void DrawHighScoreTable() {
     DrawText("Name:", kFont27, kNameColumnX, 81, kAlignLeft, kGreyOnDark);
@@ -855,7 +861,7 @@ void DrawHighScoreTable() {
         const char* name = data->HighScoresName[table][rank];
         if (name[0] != 0)
             DrawText(Format("%.*s", kHighScoreNameSize - 1, name), kFont27, kNameColumnX, y,
-                     kAlignLeft, colours);
+                     kAlignLeft, colours, kWidestTableName);
         DrawText(level == kWonLevel ? "Won!" : Format("%d", level), kFont27, kLevelColumnX, y,
                  kAlignLeft, colours);
         DrawText(Format("%lu", static_cast<unsigned long>(score)), kFont27, kScoreColumnX, y,
@@ -1021,7 +1027,7 @@ void DrawNameEntryPicture(bool byJoystick) {
     const char* name = NameBeingEntered();
     if (name != nullptr && name[0] != 0)
         DrawText(Format("%.*s", kHighScoreNameSize - 1, name), kFont45, 0, 182, kAlignCentre,
-                 {255, 255, 0, 1, 1, 1});
+                 {255, 255, 0, 1, 1, 1}, kWidestCentredName);
     if (byJoystick) {
         DrawCharacterGrid();
     } else {

@@ -655,7 +655,7 @@ bool Visuals::BlitOutlinedText(SDL_Surface* destination, int x, int y, const cha
 void Visuals::DrawTextOntoScreenBuffer(const char* text, TTF_Font* font, float x, float y,
                                        Uint8 justification, Uint8 textRed, Uint8 textGreen,
                                        Uint8 textBlue, Uint8 outlineRed, Uint8 outlineGreen,
-                                       Uint8 outlineBlue) {
+                                       Uint8 outlineBlue, float widest) {
     if (!HasGLContext() || !font || !text || text[0] == '\0') return;
     const Uint8 colors[6] = {textRed, textGreen, textBlue, outlineRed, outlineGreen, outlineBlue};
 
@@ -691,16 +691,20 @@ void Visuals::DrawTextOntoScreenBuffer(const char* text, TTF_Font* font, float x
 
     CachedText& picture = TextCache.front();
     picture.LastUsedFrame = PresentedFrames;
-    const float left = TextPictureLeft(justification, x, picture.RenderedWidth);
-    EnableBlending();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glPushMatrix();
-    glTranslatef(left, y, 0.0f);
     // Only the part of the picture that the text and its outline cover is drawn:
     // the rest is transparent, and leaving it out saves filling those pixels.
     const int usedWidth = picture.RenderedWidth + kImmediateTextOutline;
     const int usedHeight = picture.RenderedHeight + kImmediateTextOutline;
-    DrawTexturedQuad(picture.OGL_Texture, 0.0f, 0.0f, static_cast<float>(usedWidth),
+    const float narrowing = widest > 0.0f && static_cast<float>(usedWidth) > widest
+                                ? widest / static_cast<float>(usedWidth)
+                                : 1.0f;
+    const float left = TextPictureLeft(
+        justification, x, static_cast<int>(static_cast<float>(picture.RenderedWidth) * narrowing));
+    EnableBlending();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glPushMatrix();
+    glTranslatef(left, y, 0.0f);
+    DrawTexturedQuad(picture.OGL_Texture, 0.0f, 0.0f, static_cast<float>(usedWidth) * narrowing,
                      static_cast<float>(usedHeight),
                      static_cast<float>(usedWidth) / static_cast<float>(picture.TextureWidth),
                      static_cast<float>(usedHeight) / static_cast<float>(picture.TextureHeight));

@@ -93,10 +93,12 @@ public:
     bool LoadFontsIntoMemory();
     void UnloadFontsFromMemory();
     int NextPowerOfTwo(int n);
+    // A text whose picture (outline included) is wider than widest units is
+    // drawn narrower to that width, keeping its height; 0 leaves every text as wide as it is.
     void DrawTextOntoScreenBuffer(const char* text, TTF_Font* font, float x, float y,
                                   Uint8 justification, Uint8 textRed, Uint8 textGreen,
                                   Uint8 textBlue, Uint8 outlineRed, Uint8 outlineGreen,
-                                  Uint8 outlineBlue);
+                                  Uint8 outlineBlue, float widest = 0.0f);
     bool LoadAllTextsIntoMemory();
     void UnloadAllTextsFromMemory();
     void DrawLoadedTextOntoScreenBuffer(Uint16 index, float x, float y);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates every file under data/ (and docs/assets.png) from the sources in assets/.
-# Needs Debian's python3 with python3-cairo and python3-pil, and librsvg2-bin.
+# Needs what "bash scripts/install-deps.sh --tools" installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PY=/usr/bin/python3

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "audio.h"
 #include "data.h"
@@ -343,6 +346,86 @@ TEST_F(NameEntryInWindow, JoystickGridShowsTheCursorInRed) {
     // Return still finishes on the joystick screen.
     Tap("Return");
     EXPECT_TRUE(RunFramesUntil([] { return OnScreen(kScreenHighScores); }, 30));
+}
+
+// The first and last columns of a box of the presented picture that hold a pixel
+// passing the test; -1, -1 for none.
+template <typename Test>
+std::pair<int, int> ColumnsWith(int left, int top, int right, int bottom, Test test) {
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgb = ReadScreen(&width, &height);
+    std::pair<int, int> columns{-1, -1};
+    for (int y = top; y <= bottom; y++)
+        for (int x = left; x <= right; x++) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+            if (!test(Rgb{rgb[at], rgb[at + 1], rgb[at + 2]})) continue;
+            if (columns.first < 0 || x < columns.first) columns.first = x;
+            columns.second = std::max(columns.second, x);
+        }
+    return columns;
+}
+
+bool IsYellow(Rgb pixel) {
+    return pixel.r > 200 && pixel.g > 200 && pixel.b < 80;
+}
+
+// The yellow line between top and bottom is at least fullWidth wide and clear of both
+// edges of the window.
+void ExpectYellowLineInsideWindow(int top, int bottom, int fullWidth, const char* line) {
+    const std::pair<int, int> columns = ColumnsWith(0, top, 639, bottom, IsYellow);
+    EXPECT_GE(columns.first, 4) << line << " runs off the left edge";
+    EXPECT_LE(columns.second, 635) << line << " runs off the right edge";
+    EXPECT_GT(columns.second - columns.first, fullWidth) << line << " is shown in full";
+}
+
+// The box of the presented picture, RGB, rows top to bottom.
+std::vector<std::uint8_t> PixelsOf(int left, int top, int right, int bottom) {
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgb = ReadScreen(&width, &height);
+    std::vector<std::uint8_t> box;
+    for (int y = top; y <= bottom; y++)
+        box.insert(box.end(), rgb.begin() + (static_cast<long>(y) * width + left) * 3,
+                   rgb.begin() + (static_cast<long>(y) * width + right + 1) * 3);
+    return box;
+}
+
+// W is the widest letter of the face: eighteen of them are the widest name a player can type.
+TEST_F(NameEntryInWindow, WidestNameStaysInsideItsPlaceOnEveryScreen) {
+    PlaceScore(0);
+    JumpTo(kScreenNameInputKeyboard);
+    PressKey("Shift_L");
+    RunFrames(1);
+    for (int letter = 0; letter < kHighScoreNameSize - 2; letter++)
+        Tap("w");
+    ReleaseKey("Shift_L");
+    ASSERT_EQ(Name(), "WWWWWWWWWWWWWWWWWW");
+    RunFrames(2);
+    SaveScreenshot("wide-name-entry");
+    ExpectYellowLineInsideWindow(182, 240, 400, "the name");
+
+    Tap("Return");
+    ASSERT_TRUE(ReachShown(kScreenHighScores, 40));
+    RunFrames(1);
+    SaveScreenshot("wide-name-high-scores");
+    // The last game's row is red: its name ends before the level column, whose texts
+    // look as they do beside a one-letter name.
+    constexpr int kRowTop = 112, kRowBottom = 141, kLevelColumn = 420;
+    const std::pair<int, int> named = ColumnsWith(30, kRowTop, kLevelColumn - 6, kRowBottom, IsRed);
+    EXPECT_GT(named.second - named.first, 250) << "the name is shown in full";
+    const std::vector<std::uint8_t> columns = PixelsOf(kLevelColumn - 5, kRowTop, 639, kRowBottom);
+    std::strcpy(data->HighScoresName[logic->GameMode][0], "W");
+    screens->ScreenMustBeDrawn = true;
+    RunFrames(2);
+    EXPECT_TRUE(columns == PixelsOf(kLevelColumn - 5, kRowTop, 639, kRowBottom))
+        << "the name runs over the level and score columns";
+    std::strcpy(data->HighScoresName[logic->GameMode][0], "WWWWWWWWWWWWWWWWWW");
+
+    WaitForInput();
+    Tap("Escape");
+    ASSERT_TRUE(ReachShown(kScreenTitle, 60));
+    RunFrames(1);
+    SaveScreenshot("wide-name-title");
+    ExpectYellowLineInsideWindow(145, 170, 450, "the best-score line");
 }
 
 // ---------------------------------------------------------------------------

@@ -144,8 +144,8 @@ void StartGame(const std::vector<std::string>& arguments) {
     gameHome = MakeTemporaryDirectory();
     setenv("HOME", gameHome.c_str(), 1);
     unsetenv("APPDATA");
-    setenv("SDL_AUDIODRIVER",
-           std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy", 1);
+    const char* audioDriver = std::getenv("SDL_AUDIODRIVER");
+    setenv("SDL_AUDIODRIVER", audioDriver ? audioDriver : "dummy", 1);
     unsetenv("SDL_VIDEODRIVER");
 
     char current[4096];
@@ -155,6 +155,7 @@ void StartGame(const std::vector<std::string>& arguments) {
     std::vector<std::string> copies = arguments;
     copies.insert(copies.begin(), "chomprix-hero");
     std::vector<char*> argv;
+    argv.reserve(copies.size() + 1);
     for (std::string& argument : copies)
         argv.push_back(argument.data());
     argv.push_back(nullptr);

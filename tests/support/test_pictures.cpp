@@ -29,12 +29,12 @@ Picture LoadPicture(const std::string& path) {
     SDL_LockSurface(surface);
     picture.width = surface->w;
     picture.height = surface->h;
-    picture.pixels.resize(static_cast<size_t>(surface->w * surface->h));
+    picture.pixels.resize(static_cast<size_t>(surface->w) * surface->h);
     const bool keyed = (surface->flags & SDL_SRCCOLORKEY) != 0;
     for (int y = 0; y < surface->h; ++y) {
         for (int x = 0; x < surface->w; ++x) {
             const Uint32 raw = RawPixel(surface, x, y);
-            Rgba& out = picture.pixels[static_cast<size_t>(y * surface->w + x)];
+            Rgba& out = picture.pixels[static_cast<size_t>(y) * surface->w + x];
             SDL_GetRGBA(raw, surface->format, &out.r, &out.g, &out.b, &out.a);
             if (keyed && raw == surface->format->colorkey) out = {0, 0, 0, 0};
         }
