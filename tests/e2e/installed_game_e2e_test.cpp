@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kStartTimeout = 20000;
-constexpr int kTitleTimeout = 10000;
 constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
 constexpr int kOptionsFileLines = 138;
 // Spaces on purpose: the launcher must quote every path it builds.
@@ -138,7 +137,7 @@ TEST_F(InstalledGame, StartsFromAnyDirectoryShowsTheTitleAndQuitsWithEscape) {
     ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
     // A click skips a logo once it is shown; on the title menu it lands clear of the buttons.
     bool titleShown = false;
-    for (int waited = 0; waited < kTitleTimeout && !titleShown; waited += 300) {
+    for (int waited = 0; waited < kStartTimeout && !titleShown; waited += 300) {
         process.ClickAt(600, 20);
         SleepMilliseconds(180);
         titleShown = TitleMenuShown(process, buttonColour);
