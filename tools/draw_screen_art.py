@@ -14,6 +14,7 @@ import sys
 
 import cairo
 
+import draw_sprites as sprites
 from drawing import is_power_of_two, rounded_rect
 
 OUTLINE = (0x1A / 255, 0x10 / 255, 0x20 / 255)
@@ -778,17 +779,17 @@ def draw_warehouse_sunrise(surface):
 # Logos
 
 
-# 4x5 pixel letters for the maker's name ("#" is lit).
+# 5x5 pixel letters for the maker's name ("#" is lit): the name spans the picture's width.
 PIXEL_LETTERS = {
-    "Q": [".##.", "#..#", "#..#", "#.##", ".###"],
-    "U": ["#..#", "#..#", "#..#", "#..#", ".##."],
-    "I": ["###", ".#.", ".#.", ".#.", "###"],
-    "L": ["#...", "#...", "#...", "#...", "####"],
-    "N": ["#..#", "##.#", "#.##", "#..#", "#..#"],
-    "O": [".##.", "#..#", "#..#", "#..#", ".##."],
-    "R": ["###.", "#..#", "###.", "#.#.", "#..#"],
-    "T": ["###", ".#.", ".#.", ".#.", ".#."],
-    "H": ["#..#", "#..#", "####", "#..#", "#..#"],
+    "Q": [".###.", "#...#", "#...#", "#..##", ".####"],
+    "U": ["#...#", "#...#", "#...#", "#...#", ".###."],
+    "I": ["#####", "..#..", "..#..", "..#..", "#####"],
+    "L": ["#....", "#....", "#....", "#....", "#####"],
+    "N": ["#...#", "##..#", "#.#.#", "#..##", "#...#"],
+    "O": [".###.", "#...#", "#...#", "#...#", ".###."],
+    "R": ["####.", "#...#", "####.", "#..#.", "#...#"],
+    "T": ["#####", "..#..", "..#..", "..#..", "..#.."],
+    "H": ["#...#", "#...#", "#####", "#...#", "#...#"],
 }
 
 # Rows of the maker's picture that may hold visible pixels: the game writes its "TM" at screen
@@ -822,9 +823,9 @@ def draw_maker_logo(surface):
 
     # The quill: a slim feather from lower left to upper right, with the star over its middle.
     ctx.new_path()
-    ctx.move_to(cx - 96, cy + 50)
-    ctx.curve_to(cx - 40, cy + 6, cx + 30, cy - 40, cx + 104, cy - 52)
-    ctx.curve_to(cx + 70, cy - 14, cx + 10, cy + 28, cx - 96, cy + 50)
+    ctx.move_to(cx - 150, cy + 56)
+    ctx.curve_to(cx - 60, cy + 8, cx + 40, cy - 44, cx + 150, cy - 56)
+    ctx.curve_to(cx + 100, cy - 14, cx + 10, cy + 32, cx - 150, cy + 56)
     ctx.set_source_rgb(0, 0, 1)
     ctx.fill()
     star(56, 14, (1, 0, 0))
@@ -849,7 +850,7 @@ def draw_maker_logo(surface):
         for x in range(width):
             if pixels[y][x] == outer and y > cy / 8 + 1:
                 pixels[y][x] = rgb("#e89a1a")
-            if pixels[y][x] == quill and (y > cy / 8 + 1 or x > 46):
+            if pixels[y][x] == quill and (y > cy / 8 + 1 or x > 55):
                 pixels[y][x] = rgb("#1aa84a")
 
     # The name in pixel letters along rows 16..20.
@@ -1043,17 +1044,65 @@ def draw_arrow_glyph(ctx, cx, cy, direction_deg, size):
     ctx.fill()
 
 
-def caption(ctx, text, cx, cy, size=20, colour=rgb("#ffe14a")):
-    outlined_text(ctx, text, cx, cy, size, colour, OUTLINE, 5)
+INTERFACE_FONT = "Play"  # the face of every menu and text in the game (data/fonts/Default.ttf)
 
 
-# Visible rows of the controls picture: it is drawn centred at (320, 240), between the heading
-# rule (to y 40) and the key lines at y 340, so only screen y 45..330 may be used.
+def caption(ctx, text, cx, cy, size=20, colour=rgb("#ffe14a"), align="centre"):
+    outlined_text(ctx, text, cx, cy, size, colour, OUTLINE, 5, INTERFACE_FONT, align)
+
+
+# The panel's rows in the picture (drawn centred at screen (320, 240), so image y - 16 is the
+# screen row): the heading rule above ends at screen y 45, the key lines below start at 340.
 CONTROLS_TOP = 61
 CONTROLS_BOTTOM = 346
+# The rules of play under the keys: (icon, text), one row each.
+RULE_ROWS = (
+    ("pellet", "EAT EVERY PELLET TO CLEAR THE BOARD"),
+    ("power", "POWER PELLET: NOW CHASE THE PALE GHOSTS"),
+    ("ghost", "A HUNTING GHOST'S TOUCH COSTS A LIFE"),
+    ("map", "THE MAP SHOWS WHERE PELLETS ARE LEFT"),
+)
+RULE_TOP = 214
+RULE_STEP = 34
+RULE_ICON_X = 44
+RULE_TEXT_X = 84
+
+
+def draw_rule_icon(ctx, kind, cx, cy):
+    """Small pictures of the playing pieces, drawn by the sprite tool's own painters."""
+    if kind == "pellet":
+        for i in range(3):
+            sprites.draw_pellet(ctx, cx - 14 + 14 * i, cy, 4.0)
+    elif kind == "power":
+        sprites.draw_power_pellet(ctx, cx - 10, cy, 16.0)
+        sprites.draw_scared_ghost(ctx, cx + 16, cy, 0.42, 1)
+        sprites.draw_ghost_eyes(ctx, cx + 16, cy, 0.42, "LEFT")
+    elif kind == "ghost":
+        sprites.draw_ghost(ctx, cx - 8, cy, 0.42, 0, 1)
+        sprites.draw_ghost_eyes(ctx, cx - 8, cy, 0.42, "RIGHT")
+        sprites.draw_ghost(ctx, cx + 14, cy, 0.42, 5, 1)
+        sprites.draw_ghost_eyes(ctx, cx + 14, cy, 0.42, "LEFT")
+    elif kind == "map":
+        rounded_rect(ctx, cx - 16, cy - 14, 32, 28, 5)
+        ctx.set_source_rgba(*sprites.MAP_PANEL)
+        ctx.fill_preserve()
+        ctx.set_source_rgba(*sprites.MAP_BORDER)
+        ctx.set_line_width(1.2)
+        ctx.stroke()
+        for x in range(-11, 12, 5):
+            for y in (-9, 9):
+                ctx.rectangle(cx + x - 1, cy + y - 1, 2, 2)
+        for y in range(-4, 5, 4):
+            ctx.rectangle(cx - 12, cy + y - 1, 2, 2)
+        ctx.set_source_rgba(*sprites.MAP_DOT)
+        ctx.fill()
+        ctx.arc(cx + 4, cy, 3, 0, 2 * math.pi)
+        ctx.set_source_rgba(*sprites.MAP_HERO)
+        ctx.fill()
 
 
 def draw_controls(surface):
+    """The keys and what they do, then the rules of play with a small picture each."""
     ctx = cairo.Context(surface)
     top, bottom = CONTROLS_TOP, CONTROLS_BOTTOM
     rounded_rect(ctx, 4, top + 2, 504, bottom - top - 4, 22)
@@ -1063,55 +1112,39 @@ def draw_controls(surface):
     ctx.set_line_width(3)
     ctx.stroke()
 
-    # Arrow keys: move, with the hero heading for two pellets.
-    k = 52
-    ax, ay = 30, top + 20
+    # Arrow keys: move.
+    k = 34
+    ax, ay = 26, top + 12
     draw_key(ctx, ax + k + 4, ay, k, k, None)
     for i in range(3):
         draw_key(ctx, ax + i * (k + 4), ay + k + 4, k, k, None)
-    draw_arrow_glyph(ctx, ax + k + 4 + k / 2, ay + (k - 7) / 2, -90, 11)
+    draw_arrow_glyph(ctx, ax + k + 4 + k / 2, ay + (k - 7) / 2, -90, 8)
     for i, deg in enumerate((180, 90, 0)):
-        draw_arrow_glyph(ctx, ax + i * (k + 4) + k / 2, ay + k + 4 + (k - 7) / 2, deg, 11)
-    caption(ctx, "MOVE", ax + 1.5 * k + 4, ay + 2 * k + 22)
-    draw_chomper(ctx, ax + 2 * k + 30, ay + 24, 17, facing_deg=0, mouth_deg=60)
-    for i in range(2):
-        ctx.arc(ax + 2 * k + 58 + i * 15, ay + 24, 4, 0, 2 * math.pi)
-        fill_and_outline(ctx, rgb("#ffe8c8"), 1.5)
+        draw_arrow_glyph(ctx, ax + i * (k + 4) + k / 2, ay + k + 4 + (k - 7) / 2, deg, 8)
+    caption(ctx, "MOVE", ax + 1.5 * k + 4, ay + 2 * k + 20, 17)
 
-    # Escape and Space at the right.
-    draw_key(ctx, 262, top + 20, 78, 52, "Esc", 22)
-    caption(ctx, "BACK / QUIT", 414, top + 43, 18)
-    draw_key(ctx, 262, top + 90, 226, 48, "Space", 20)
-    caption(ctx, "PAUSE", 375, top + 158, 18)
+    # Escape and Space in the middle.
+    draw_key(ctx, 168, top + 14, 64, 40, "Esc", 19)
+    caption(ctx, "BACK / QUIT", 242, top + 30, 16, align="left")
+    draw_key(ctx, 168, top + 66, 120, 36, "Space", 17)
+    caption(ctx, "PAUSE", 298, top + 80, 16, align="left")
 
-    # Z and X: the two buttons.
-    bx, by = 30, top + 180
-    draw_key(ctx, bx, by, 52, 52, "Z", 26, rgb("#ffe9a8"))
-    draw_key(ctx, bx + 58, by, 52, 52, "X", 26, rgb("#a8ecff"))
-    caption(ctx, "BUTTONS", bx + 55, by + 74, 18)
+    # Z and X, the two buttons; a joystick does all of it as well.
+    bx, by = 398, top + 14
+    draw_key(ctx, bx, by, 40, 40, "Z", 20, rgb("#ffe9a8"))
+    draw_key(ctx, bx + 46, by, 40, 40, "X", 20, rgb("#a8ecff"))
+    caption(ctx, "BUTTONS", bx + 43, by + 52, 16)
+    caption(ctx, "OR A JOYSTICK", 340, top + 108, 15, rgb("#c8d6ff"))
 
-    # Joystick at the bottom right, an alternative to all of the keys.
-    jx, jy = 400, top + 200
-    ctx.save()
-    ctx.translate(jx, jy + 40)
-    ctx.scale(1, 0.42)
-    ctx.arc(0, 0, 40, 0, 2 * math.pi)
-    ctx.restore()
-    fill_and_outline(ctx, linear(0, jy + 22, 0, jy + 58, [(0, rgb("#6a6a7a")),
-                                                          (1, rgb("#2a2a36"))]), 3)
-    for width, colour in ((12, OUTLINE), (6, rgb("#9a9aaa"))):
-        ctx.move_to(jx, jy + 38)
-        ctx.line_to(jx + 6, jy - 4)
-        ctx.set_source_rgb(*colour)
-        ctx.set_line_width(width)
-        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
-        ctx.stroke()
-    ctx.arc(jx + 6, jy - 10, 16, 0, 2 * math.pi)
-    fill_and_outline(ctx, radial(jx, jy - 16, 2, jx + 6, jy - 10, 16,
-                                 [(0, rgb("#ff9a9a")), (1, rgb("#d81e2e"))]), 3)
-    ctx.arc(jx + 30, jy + 36, 6, 0, 2 * math.pi)
-    fill_and_outline(ctx, rgb("#3ac8ff"), 2)
-    caption(ctx, "OR A JOYSTICK", jx - 100, jy + 10, 16)
+    ctx.move_to(24, RULE_TOP - 28)
+    ctx.line_to(488, RULE_TOP - 28)
+    ctx.set_source_rgba(1, 0.85, 0.3, 0.45)
+    ctx.set_line_width(2)
+    ctx.stroke()
+    for row, (icon, text) in enumerate(RULE_ROWS):
+        cy = RULE_TOP + row * RULE_STEP
+        draw_rule_icon(ctx, icon, RULE_ICON_X, cy)
+        caption(ctx, text, RULE_TEXT_X, cy, 15, rgb("#f4f0ff"), align="left")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1187,8 +1220,10 @@ def draw_selector_line(surface):
 # Scene characters, 256x256 each
 
 
+# The hero and the lady stand behind the closing credits: smaller and low in their pictures,
+# so the yellow headings cross them only briefly and mostly roll over the sky.
 def draw_hero_right(surface):
-    draw_chomper(cairo.Context(surface), 128, 124, 104, facing_deg=0, mouth_deg=64)
+    draw_chomper(cairo.Context(surface), 128, 150, 84, facing_deg=0, mouth_deg=64)
 
 
 def draw_hero_alternative(surface):
@@ -1206,7 +1241,7 @@ def draw_hero_alternative(surface):
 
 
 def draw_ms_hero(surface):
-    draw_chomper(cairo.Context(surface), 128, 136, 92, facing_deg=0, mouth_deg=56, lady=True)
+    draw_chomper(cairo.Context(surface), 128, 164, 74, facing_deg=0, mouth_deg=56, lady=True)
 
 
 def draw_opening_ghost(surface):

@@ -65,6 +65,8 @@ HERO_FRAMES = {
     4: (100.0, 0.93),
     5: (150.0, 0.82),
 }
+HERO_DYING_FRAMES = (4, 5)
+HERO_DYING_RIM = rgb("#fff4c0", 0.95)
 HERO_EYE_HIDDEN_ABOVE = 70.0  # degrees: a mouth this wide has swallowed the eye
 HERO_EYE_AT = (0.16, 0.52)  # forward, side, in radii
 
@@ -86,8 +88,15 @@ def draw_hero(ctx, cx, cy, scale, facing, frame):
     lw = OUTLINE_UNITS * scale
     fwd, side = HERO_FACINGS[facing]
 
-    hero_path(ctx, cx, cy, r, facing, mouth_deg)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    if frame in HERO_DYING_FRAMES:
+        # Folding away he would sink into the dark floor: a light rim keeps his shape.
+        hero_path(ctx, cx, cy, r, facing, mouth_deg)
+        ctx.set_source_rgba(*HERO_DYING_RIM)
+        ctx.set_line_width(lw * 2.6)
+        ctx.stroke()
+        lw *= 1.4
+    hero_path(ctx, cx, cy, r, facing, mouth_deg)
     ctx.set_line_width(lw)
     ctx.set_source_rgba(*INK)
     ctx.stroke_preserve()
@@ -125,7 +134,7 @@ def draw_hero(ctx, cx, cy, scale, facing, frame):
 
 
 # Rays of the last death picture: (angle in degrees, inner radius, outer radius) in units.
-BURST_RAYS = tuple((i * 45.0 - 90.0, 9.0, 26.0 if i % 2 == 0 else 19.0) for i in range(8))
+BURST_RAYS = tuple((i * 45.0 - 90.0, 11.0, 25.5 if i % 2 == 0 else 19.5) for i in range(8))
 BURST_SPARKS = ((-17.0, -20.0, 3.2), (19.0, -15.0, 2.4), (21.0, 18.0, 3.0), (-20.0, 16.0, 2.2))
 
 
@@ -144,7 +153,7 @@ def draw_hero_burst(ctx, cx, cy, scale):
     """The dying picture: a golden puff of rays and sparkles where the hero was."""
     s = scale
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
-    for width, colour in ((6.5, INK), (3.5, HERO_GOLD)):
+    for width, colour in ((11.0, HERO_DYING_RIM), (8.5, INK), (5.0, HERO_GOLD)):
         ctx.set_line_width(width * s)
         ctx.set_source_rgba(*colour)
         for deg, r0, r1 in BURST_RAYS:
@@ -154,11 +163,11 @@ def draw_hero_burst(ctx, cx, cy, scale):
             ctx.line_to(cx + r1 * s * math.cos(a), cy + r1 * s * math.sin(a))
             ctx.stroke()
     ctx.new_path()
-    ctx.arc(cx, cy, 6.0 * s, 0, 2 * math.pi)
+    ctx.arc(cx, cy, 8.5 * s, 0, 2 * math.pi)
     ctx.set_source_rgba(*INK)
-    ctx.set_line_width(2.5 * s)
+    ctx.set_line_width(3.0 * s)
     ctx.stroke_preserve()
-    grad = cairo.RadialGradient(cx - 1.5 * s, cy - 1.5 * s, 0.5 * s, cx, cy, 6.0 * s)
+    grad = cairo.RadialGradient(cx - 2.0 * s, cy - 2.0 * s, 0.5 * s, cx, cy, 8.5 * s)
     grad.add_color_stop_rgba(0.0, *WHITE)
     grad.add_color_stop_rgba(1.0, *HERO_GOLD)
     ctx.set_source(grad)
@@ -180,30 +189,33 @@ GHOST_SKIRT_SAMPLES = 96
 # One row per ghost: file name, body colour, skirt style, head cue. Colour and shape both tell
 # the ghosts apart, so a player who cannot tell the colours apart still knows each ghost.
 GHOSTS = (
-    ("Red", "#ff3443", "points", None),
-    ("Orange", "#ff961c", "scallops", None),
+    ("Red", "#ff3443", "points", "bow"),
+    ("Orange", "#ff961c", "scallops", "ears"),
     ("Cyan", "#1fd5ee", "wave", "antenna"),
     ("Yellow", "#f2ea36", "wave", "crown"),
     ("Green", "#39cc4a", "wave", "sprout"),
-    ("Blue", "#3b66ff", "notched", None),
+    ("Blue", "#3b66ff", "notched", "fin"),
     ("Purple", "#b048ea", "wave", "horns"),
-    ("Black", "#2b2836", "teeth", None),
+    ("Black", "#37334a", "teeth", "hat"),
 )
 assert len(GHOSTS) == 8
 
 # Skirt styles: (periods across the body, depth below the hem in units, phase shift of
-# frame 2 in periods). The two frames alternate every frame, so the shift is the wiggle.
+# frame 2 in periods). The two frames alternate every frame, so the shift is the wiggle: each
+# style's shift moves about the same area of skirt (60-75 pixels), so no ghost shimmers.
 SKIRTS = {
-    "points": (4, 7.0, 0.5),
+    "points": (4, 7.0, 0.16),
     "scallops": (4, 5.5, 0.5),
-    "wave": (3, 5.0, 0.5),
-    "notched": (3, 6.5, 0.3),
+    "wave": (3, 5.0, 0.19),
+    "notched": (3, 6.5, 0.5),
     "teeth": (4, 5.0, 0.5),
     "wobble": (6, 3.5, 0.5),
 }
 
-SCARED_BODY = rgb("#3a2cae")
-SCARED_MOUTH = rgb("#ffd2e6")
+# Pale and pink: far from every ghost's own colour, so the chase reads at once and the flicker
+# back to a ghost's own colours at the end of the power shows on every ghost.
+SCARED_BODY = rgb("#ffd4e8")
+SCARED_MOUTH = rgb("#7a2a9a")
 
 
 def skirt_depth(style, t):
@@ -218,7 +230,7 @@ def skirt_depth(style, t):
         return 0.5 - 0.5 * math.cos(2.0 * math.pi * f)
     if style == "notched":
         # A flat hem, cut by one square-bottomed notch per period.
-        return min(1.0, max(0.0, (abs(f - 0.5) - 0.08) / 0.08))
+        return min(1.0, max(0.0, (abs(f - 0.5) - 0.13) / 0.08))
     if style == "teeth":
         return 1.0 if f < 0.5 else 0.0
     raise ValueError(style)
@@ -304,6 +316,47 @@ def cue_paths(ctx, cue):
             ctx.curve_to(35.0, 1.0, 41.0, 1.5, 43.5, 3.0)
             ctx.curve_to(41.0, 8.0, 35.5, 9.0, 32.0, 6.5)
         return (("stalk", stem), ("leaf", leaves))
+    if cue == "bow":
+        def lobes():
+            ctx.new_path()
+            for sign in (-1.0, 1.0):
+                ctx.move_to(32.0, 8.5)
+                ctx.curve_to(32.0 + sign * 5.0, 3.0, 32.0 + sign * 10.0, 1.5, 32.0 + sign * 11.5,
+                             3.0)
+                ctx.curve_to(32.0 + sign * 12.5, 6.5, 32.0 + sign * 12.0, 11.0,
+                             32.0 + sign * 10.5, 13.5)
+                ctx.curve_to(32.0 + sign * 8.0, 12.5, 32.0 + sign * 4.0, 10.5, 32.0, 8.5)
+                ctx.close_path()
+        def knot():
+            ctx.new_path()
+            ctx.arc(32.0, 8.5, 3.4, 0, 2 * math.pi)
+        return (("bow", lobes), ("knot", knot))
+    if cue == "ears":
+        def ears():
+            ctx.new_path()
+            for x in (17.5, 46.5):
+                ctx.new_sub_path()
+                ctx.arc(x, 11.5, 6.5, 0, 2 * math.pi)
+        return (("ear", ears),)
+    if cue == "fin":
+        def fin():
+            ctx.new_path()
+            ctx.move_to(25.0, 13.0)
+            ctx.curve_to(28.0, 8.0, 33.0, 3.0, 41.0, 0.8)
+            ctx.curve_to(38.5, 4.5, 38.0, 8.5, 39.5, 12.5)
+            ctx.close_path()
+        return (("fin", fin),)
+    if cue == "hat":
+        def brim():
+            ctx.new_path()
+            rounded_rect(ctx, 18.5, 10.0, 27.0, 4.5, 2.0)
+        def crown():
+            ctx.new_path()
+            ctx.rectangle(23.5, 3.0, 17.0, 8.5)
+        def band():
+            ctx.new_path()
+            ctx.rectangle(23.5, 7.6, 17.0, 2.6)
+        return (("brim", brim), ("crown_hat", crown), ("band", band))
     if cue == "horns":
         def horns():
             ctx.new_path()
@@ -319,7 +372,14 @@ def cue_paths(ctx, cue):
 
 CUE_COLOURS = {
     "stalk": None,  # the ghost's own colour, a little darker
+    "ear": None,
     "ball": rgb("#f4fdff"),
+    "bow": rgb("#fff2f6"),
+    "knot": rgb("#ffc4d8"),
+    "fin": rgb("#b8ccff"),
+    "brim": rgb("#585270"),
+    "crown_hat": rgb("#585270"),
+    "band": rgb("#d4c8ff"),
     "crown": rgb("#ffaa1c"),
     "leaf": rgb("#a6ff5e"),
     "horn": rgb("#f3e8ff"),
@@ -327,13 +387,23 @@ CUE_COLOURS = {
 CUE_LINE_PARTS = ("stalk",)  # stroked as a line rather than filled
 
 
+DARK_BODY_RIM = rgb("#c8c0ff", 0.95)  # a dark body needs a bright, wide rim on the dark floor
+
+
+def is_dark(body):
+    return 0.2126 * body[0] + 0.7152 * body[1] + 0.0722 * body[2] < 0.3
+
+
 def light_rim_colour(body):
+    if is_dark(body):
+        return DARK_BODY_RIM
     return mix(body, WHITE, 0.7)[:3] + (0.95,)
 
 
 def draw_ghost_shape(ctx, body, style, frame, cue):
     """Body (and head cue) with a light rim outside the dark outline, in 64-unit space."""
     rim = light_rim_colour(body)
+    rim_width = 9.0 if is_dark(body) else 6.0
     parts = cue_paths(ctx, cue)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
@@ -342,11 +412,11 @@ def draw_ghost_shape(ctx, body, style, frame, cue):
     for kind, build in parts:
         build()
         ctx.set_source_rgba(*rim)
-        ctx.set_line_width((8.5 if kind in CUE_LINE_PARTS else 6.0))
+        ctx.set_line_width((8.5 if kind in CUE_LINE_PARTS else rim_width))
         ctx.stroke()
     ghost_body_path(ctx, style, frame)
     ctx.set_source_rgba(*rim)
-    ctx.set_line_width(6.0)
+    ctx.set_line_width(rim_width)
     ctx.stroke()
 
     for kind, build in parts:
@@ -362,7 +432,8 @@ def draw_ghost_shape(ctx, body, style, frame, cue):
             ctx.set_source_rgba(*INK)
             ctx.set_line_width(OUTLINE_UNITS)
             ctx.stroke_preserve()
-            ctx.set_source_rgba(*CUE_COLOURS[kind])
+            colour = CUE_COLOURS[kind]
+            ctx.set_source_rgba(*(colour if colour is not None else mix(body, INK, 0.15)))
             ctx.fill()
 
     ghost_body_path(ctx, style, frame)
@@ -408,7 +479,7 @@ def draw_scared_ghost(ctx, cx, cy, scale, frame):
     teeth = 6
     for i in range(teeth * 2 + 1):
         x = 18.0 + 28.0 * i / (teeth * 2)
-        y = 44.5 + (-2.2 if i % 2 else 2.2) * (1 if frame == 1 else -1) - lift * 0.5
+        y = 46.5 + (-2.2 if i % 2 else 2.2) * (1 if frame == 1 else -1) - lift * 0.5
         ctx.line_to(x, y)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
@@ -469,11 +540,13 @@ def draw_ghost_eyes(ctx, cx, cy, scale, look):
 # Board pieces
 # --------------------------------------------------------------------------------------------
 
-# The wall is multiplied by the level tint, so it stays light and neutral.
-BRICK_FACE = rgb("#cfd1d9")
-BRICK_LIGHT = rgb("#f4f5f8")
-BRICK_SHADE = rgb("#9b9daa")
-BRICK_SEAM = rgb("#82848f")
+# The wall is multiplied by the level tint (down to 1, 0.2, 0.2 on the last board). A dark
+# cool slate keeps it behind every actor in brightness and away from their colours on every
+# board; the lit bevel along its top and left edges shows the shape of the maze.
+BRICK_FACE = rgb("#48547e")
+BRICK_LIGHT = rgb("#a4b6ee")
+BRICK_SHADE = rgb("#222a44")
+BRICK_SEAM = rgb("#141a2c")
 BRICK_BEVEL = 4.0
 STUD_CENTRES = ((18.0, 18.0), (46.0, 18.0), (18.0, 46.0), (46.0, 46.0))
 STUD_RADIUS = 8.2
@@ -510,7 +583,7 @@ def draw_wall_block(ctx):
         ctx.arc(x, y, STUD_RADIUS, 0, 2 * math.pi)
         grad = cairo.LinearGradient(x - STUD_RADIUS, y - STUD_RADIUS, x + STUD_RADIUS,
                                     y + STUD_RADIUS)
-        grad.add_color_stop_rgba(0.0, *BRICK_LIGHT)
+        grad.add_color_stop_rgba(0.0, *mix(BRICK_FACE, BRICK_LIGHT, 0.55))
         grad.add_color_stop_rgba(1.0, *mix(BRICK_FACE, BRICK_SHADE, 0.6))
         ctx.set_source(grad)
         ctx.fill()
@@ -523,6 +596,7 @@ def draw_wall_block(ctx):
 PELLET = rgb("#ffe2b0")
 POWER_CORE = rgb("#fff4f8")
 POWER_GLOW = rgb("#ff6fb4")
+POWER_CORE_SHARE = 0.46  # of the glow's radius
 
 
 def draw_pellet(ctx, cx, cy, radius):
@@ -544,17 +618,22 @@ def draw_pellet(ctx, cx, cy, radius):
 
 
 def draw_power_pellet(ctx, cx, cy, radius):
+    """A pellet about two and a half times the ordinary one's size inside a pink glow that
+    reaches `radius`."""
     ctx.new_path()
     ctx.arc(cx, cy, radius, 0, 2 * math.pi)
     glow = cairo.RadialGradient(cx, cy, radius * 0.3, cx, cy, radius)
-    glow.add_color_stop_rgba(0.0, *POWER_GLOW[:3], 0.85)
-    glow.add_color_stop_rgba(0.55, *POWER_GLOW[:3], 0.35)
+    glow.add_color_stop_rgba(0.0, *POWER_GLOW[:3], 0.95)
+    glow.add_color_stop_rgba(0.5, *POWER_GLOW[:3], 0.45)
     glow.add_color_stop_rgba(1.0, *POWER_GLOW[:3], 0.0)
     ctx.set_source(glow)
     ctx.fill()
-    core = radius * 0.56
+    core = radius * POWER_CORE_SHARE
     ctx.new_path()
     ctx.arc(cx, cy, core, 0, 2 * math.pi)
+    ctx.set_source_rgba(*INK[:3], 0.55)
+    ctx.set_line_width(2.0)
+    ctx.stroke_preserve()
     grad = cairo.RadialGradient(cx - 0.35 * core, cy - 0.35 * core, 0.05 * core, cx, cy, core)
     grad.add_color_stop_rgba(0.0, *WHITE)
     grad.add_color_stop_rgba(0.6, *POWER_CORE)
@@ -612,6 +691,14 @@ TV_PLASTIC_TOP = rgb("#2c2833")
 TV_PLASTIC_BOTTOM = rgb("#16141b")
 TV_LED = rgb("#ff3b4f")
 TV_LED_AT = (612.0, 474.0)
+# Captions over the score line, which the game writes at y 40 (score at x 40, the level centred,
+# the lives ending 40 from the right edge): (text, x, alignment). They sit in the band above.
+SCORE_CAPTIONS = (("SCORE", 40.0, "left"), ("LEVEL", 320.0, "centre"), ("LIVES", 600.0, "right"))
+CAPTION_FONT = "Play"  # the interface's face
+CAPTION_SIZE = 13.0
+CAPTION_BASELINE = 35.0
+CAPTION_TEXT = rgb("#f2f4ff")
+CAPTION_PLATE = rgb("#0c0e1c", 0.72)
 
 
 def tv_image_to_screen_transform(ctx):
@@ -668,6 +755,8 @@ def draw_tv_frame(ctx):
     ctx.set_line_width(1.2)
     ctx.stroke()
 
+    draw_score_captions(ctx)
+
     lx, ly = TV_LED_AT
     ctx.new_path()
     ctx.arc(lx, ly, 5.0, 0, 2 * math.pi)
@@ -684,6 +773,26 @@ def draw_tv_frame(ctx):
     ctx.arc(lx - 0.6, ly - 0.7, 0.7, 0, 2 * math.pi)
     ctx.set_source_rgba(1, 1, 1, 0.8)
     ctx.fill()
+
+
+def draw_score_captions(ctx):
+    """Small labels on a dark plate above the score, the level and the lives, legible over
+    every board's walls; they end above y 38 so the numbers below stay clear."""
+    ctx.select_font_face(CAPTION_FONT, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+    ctx.set_font_size(CAPTION_SIZE)
+    for text, x, align in SCORE_CAPTIONS:
+        extents = ctx.text_extents(text)
+        width = extents.x_advance
+        left = {"left": x, "centre": x - width / 2.0, "right": x - width}[align]
+        ctx.new_path()
+        rounded_rect(ctx, left - 4.0, CAPTION_BASELINE - 12.0, width + 8.0, 15.0, 4.0)
+        ctx.set_source_rgba(*CAPTION_PLATE)
+        ctx.fill()
+        ctx.new_path()
+        ctx.move_to(left, CAPTION_BASELINE)
+        ctx.text_path(text)
+        ctx.set_source_rgba(*CAPTION_TEXT)
+        ctx.fill()
 
 
 MAP_SIZE = 128
@@ -766,7 +875,7 @@ def eyes_painter(look):
 
 
 PELLET_RADIUS = 5.0
-POWER_PELLET_RADIUS = 14.0
+POWER_PELLET_RADIUS = 26.0  # the glow; the pellet itself is 24 px across
 
 
 def picture_table():

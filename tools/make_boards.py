@@ -16,8 +16,9 @@ The way home is computed here, never drawn: every open tile gets the direction o
 first step on a shortest path to the ghosts' home tile.
 
 Run from the repository root with no arguments. A layout that breaks a rule of play
-(open border, closed start tiles, an enclosed tile, an unreachable tile, a lopsided
-layout) stops the tool with a message naming the board and the tile.
+(open border, closed start tiles, an open tile below the hero's start, an enclosed tile,
+an unreachable tile, a lopsided layout) stops the tool with a message naming the board
+and the tile.
 """
 
 import os
@@ -122,6 +123,10 @@ def check_layout(name, grid):
     for label, (x, y) in (("hero start", HERO_START), ("ghost home", HOME)):
         if grid[y][x] == WALL:
             raise BoardError("%s: %s (%d, %d) is a wall" % (name, label, x, y))
+    # The hero starts every life facing down: an open tile there would run him off at once.
+    below_start = (HERO_START[0], HERO_START[1] + 1)
+    if grid[below_start[1]][below_start[0]] != WALL:
+        raise BoardError("%s: (%d, %d) below the hero start is open" % ((name,) + below_start))
     for y in range(SIZE):
         for x in range(SIZE):
             if (grid[y][x] == WALL) != (grid[y][SIZE - 1 - x] == WALL):

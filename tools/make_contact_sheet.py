@@ -4,6 +4,11 @@
 Run from the repository root with Debian's /usr/bin/python3 (python3-pil); writes
 docs/assets.png. Each thumbnail sits on a checkerboard so transparent parts show, labelled with
 its file name and size. Works with whatever pictures are present.
+
+Below them, the playing pieces as players see them on the corridor floor: the eight ghosts,
+the scared ghost, the hero and the wall with the first and the last board's tint, in colour,
+in greyscale and through simulations of deuteranopia and protanopia (the linear-RGB matrices
+of Machado, Oliveira and Fernandes, 2009, at full severity).
 """
 
 import glob
@@ -24,6 +29,16 @@ MARGIN = 12
 HEADING_H = 34
 CHECKER = 8
 BACKGROUND = (38, 34, 46)
+FLOOR = (18, 22, 32)
+PIECE_SCALE = 1.4
+PIECE_CELL = 90
+VIEW_LABEL_W = 100
+GHOST_NAMES = ("Red", "Orange", "Cyan", "Yellow", "Green", "Blue", "Purple", "Black", "Scared")
+WALL_TINTS = ((1.0, 1.0, 1.0), (1.0, 0.2, 0.2))  # the first and the last board
+DEUTERANOPIA = ((0.367322, 0.860646, -0.227968), (0.280085, 0.672501, 0.047413),
+                (-0.011820, 0.042940, 0.968881))
+PROTANOPIA = ((0.152286, 1.052583, -0.204868), (0.114503, 0.786281, 0.099216),
+              (-0.003882, -0.048116, 1.051998))
 LABEL_FONTS = ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "data/fonts/Default.ttf"]
 
 
@@ -61,6 +76,73 @@ def fit_label(draw, text, font, width):
     return text
 
 
+def to_linear(channel):
+    c = channel / 255.0
+    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+
+def to_srgb(value):
+    value = min(1.0, max(0.0, value))
+    c = value * 12.92 if value <= 0.0031308 else 1.055 * value ** (1 / 2.4) - 0.055
+    return int(round(c * 255))
+
+
+def greyscale(rgb):
+    r, g, b = (to_linear(c) for c in rgb)
+    grey = to_srgb(0.2126 * r + 0.7152 * g + 0.0722 * b)
+    return (grey, grey, grey)
+
+
+def simulated(matrix):
+    def view(rgb):
+        linear = [to_linear(c) for c in rgb]
+        return tuple(to_srgb(sum(m * c for m, c in zip(row, linear))) for row in matrix)
+    return view
+
+
+VIEWS = (("colour", None), ("greyscale", greyscale), ("deuteranopia", simulated(DEUTERANOPIA)),
+         ("protanopia", simulated(PROTANOPIA)))
+
+
+def playing_pieces():
+    """(label, 64x64 picture over the floor) for the pieces the player must tell apart."""
+    pieces = []
+    eyes = Image.open("data/graphics/Ghost_Eyes_DOWN.png").convert("RGBA")
+    for name in GHOST_NAMES:
+        tile = Image.new("RGBA", (64, 64), FLOOR + (255,))
+        tile.alpha_composite(Image.open("data/graphics/Ghost_%s1.png" % name).convert("RGBA"))
+        tile.alpha_composite(eyes)
+        pieces.append((name.lower(), tile))
+    hero = Image.new("RGBA", (64, 64), FLOOR + (255,))
+    hero.alpha_composite(Image.open("data/graphics/Player_RIGHT2.png").convert("RGBA"))
+    pieces.append(("hero", hero))
+    wall = Image.open("data/graphics/BoundaryLEGO.png").convert("RGBA")
+    for board, tint in zip((1, 5), WALL_TINTS):
+        pixels = [tuple(int(round(c * t)) for c, t in zip(p[:3], tint)) + (255,)
+                  for p in wall.getdata()]
+        tinted = Image.new("RGBA", wall.size)
+        tinted.putdata(pixels)
+        pieces.append(("wall %d" % board, tinted))
+    return pieces
+
+
+def draw_views(sheet, draw, top, pieces, label_font):
+    size = int(64 * PIECE_SCALE)
+    for row, (title, view) in enumerate(VIEWS):
+        y = top + row * (PIECE_CELL + 8)
+        draw.text((MARGIN, y + PIECE_CELL // 2), title, font=label_font, fill=(240, 240, 240),
+                  anchor="lm")
+        for column, (name, piece) in enumerate(pieces):
+            picture = piece.convert("RGB")
+            if view is not None:
+                picture.putdata([view(p) for p in picture.getdata()])
+            x = MARGIN + VIEW_LABEL_W + column * PIECE_CELL
+            sheet.paste(picture.resize((size, size), Image.LANCZOS), (x, y))
+            if row == 0:
+                draw.text((x + size // 2, top - 6), name, font=label_font, fill=(170, 170, 190),
+                          anchor="mb")
+
+
 def main():
     sections = []
     for title, patterns in SECTIONS:
@@ -70,6 +152,9 @@ def main():
     rows = sum(-(-len(files) // COLUMNS) for _, files in sections)
     width = MARGIN * 2 + COLUMNS * CELL_W
     height = MARGIN * 2 + len(sections) * HEADING_H + rows * CELL_H
+    pieces = playing_pieces()
+    views_height = HEADING_H + 20 + len(VIEWS) * (PIECE_CELL + 8)
+    height += views_height
     sheet = Image.new("RGBA", (width, max(height, 64)), BACKGROUND + (255,))
     draw = ImageDraw.Draw(sheet)
     heading_font, label_font = load_font(20), load_font(12)
@@ -99,6 +184,10 @@ def main():
             draw.text((cx + CELL_W // 2, cy + THUMB_H + 25), "%dx%d" % picture.size,
                       font=label_font, fill=(170, 170, 190), anchor="mt")
         y += -(-len(files) // COLUMNS) * CELL_H
+
+    draw.text((MARGIN, y + 6), "playing pieces on the floor, as every player sees them",
+              font=heading_font, fill=(255, 214, 58))
+    draw_views(sheet, draw, y + HEADING_H + 20, pieces, label_font)
 
     os.makedirs(os.path.dirname(OUTPUT), exist_ok=True)
     sheet.convert("RGB").save(OUTPUT, optimize=True)

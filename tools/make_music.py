@@ -10,6 +10,8 @@ Score format (one statement per line; a word starting with '#' begins a comment)
   title Chomprix Title      module title (20 characters at most)
   tempo 125                 beats per minute (32..255), set on the first row played
   speed 6                   ticks per row (1..31), set on the first row played
+  level -8                  the whole song's loudness in dB: every instrument's volume is
+                            scaled by it (0 keeps the volumes as written)
 
   instrument NAME KIND [key=value ...]
       Synthesised sample, numbered 1.. in the order of definition. Kinds:
@@ -41,11 +43,13 @@ Score format (one statement per line; a word starting with '#' begins a comment)
       first row only. '|' ends a bar: all bars of a phrase must have the same
       length, which catches a note too many or too few.
 
-  pattern NAME
+  pattern NAME [level=DB]
       followed by four indented lines 'N: PHRASE PHRASE ...' for channels 1..4,
       whose phrases must add up to 64 rows; 'N: -' leaves a channel empty.
       PHRASE@+5 / PHRASE@-3 transposes its notes (drums stay); PHRASE/INSTRUMENT
       plays them on another instrument (PHRASE@-12/echo does both).
+      level=-5 plays the pattern that much quieter (an intro, a breakdown): every note
+      struck without an effect of its own gets a Cxx volume, which its tail then slides from.
 
   order NAME NAME ...      the song; may span several lines. The song ends after
                            its last pattern: the game starts it again at once.
@@ -257,6 +261,12 @@ class Song:
         self.file, self.title = None, ""
         self.tempo, self.speed = DEFAULT_TEMPO, DEFAULT_SPEED
         self.instruments, self.phrases, self.patterns, self.order = {}, {}, {}, []
+        self.level_db, self.pattern_levels = 0.0, {}
+
+    def volume(self, instrument, level_db=0.0):
+        """An instrument's volume at the song's level and a pattern's own level."""
+        scale = 10.0 ** ((self.level_db + level_db) / 20.0)
+        return max(1, min(64, int(round(instrument.volume * scale))))
 
 
 def read_score(path):
@@ -299,6 +309,10 @@ def read_score(path):
                 if not low <= value <= high:
                     fail("%s %d outside %d..%d" % (keyword, value, low, high))
                 setattr(song, keyword, value)
+            elif keyword == "level":
+                song.level_db = float(args[0])
+                if not -40.0 <= song.level_db <= 0.0:
+                    fail("level %s outside -40..0" % args[0])
             elif keyword == "instrument":
                 name, kind = args[0], args[1]
                 if name in song.instruments:
@@ -319,6 +333,11 @@ def read_score(path):
                 if args[0] in song.patterns:
                     fail("pattern %s defined twice" % args[0])
                 song.patterns[args[0]] = {}
+                for option in args[1:]:
+                    key, _, value = option.partition("=")
+                    if key != "level" or not -40.0 <= float(value) <= 0.0:
+                        fail("pattern option %s: only level=-40..0" % option)
+                    song.pattern_levels[args[0]] = float(value)
                 block = ("pattern", song.patterns[args[0]])
             elif keyword == "order":
                 song.order += args
@@ -425,6 +444,15 @@ def set_timing(cells, song):
         raise ScoreError("first pattern needs two free effect slots on its first row")
 
 
+def set_pattern_level(cells, song, level_db):
+    """Strikes every note without an effect of its own (a tail gives way) at a lower volume."""
+    for row in cells:
+        for cell in row:
+            free = cell.effect is None or (cell.from_tail and cell.effect[0] != 0xF)
+            if cell.instrument is not None and free:
+                cell.effect, cell.from_tail = (0xC, song.volume(cell.instrument, level_db)), False
+
+
 # ---------------------------------------------------------------- module file
 
 
@@ -451,6 +479,9 @@ def build_module(song):
         raise ScoreError("order longer than 128")
     patterns = {name: build_pattern(song, name) for name in used}
     set_timing(patterns[song.order[0]], song)
+    for name, level_db in song.pattern_levels.items():
+        if name in patterns:
+            set_pattern_level(patterns[name], song, level_db)
 
     out = bytearray(song.title.encode("ascii").ljust(20, b"\0")[:20])
     instruments = sorted(song.instruments.values(), key=lambda i: i.number)
@@ -458,7 +489,7 @@ def build_module(song):
         if number <= len(instruments):
             ins = instruments[number - 1]
             out += ins.name.encode("ascii")[:22].ljust(22, b"\0")
-            out += struct.pack(">HBBHH", len(ins.data) // 2, 0, ins.volume,
+            out += struct.pack(">HBBHH", len(ins.data) // 2, 0, song.volume(ins),
                                ins.loop_start // 2, ins.loop_length // 2)
         else:
             out += b"\0" * 22 + struct.pack(">HBBHH", 0, 0, 0, 0, 1)

@@ -11,9 +11,10 @@ Every effect is a sum of layers, each starting at its own time:
     vowel  a voice: harmonics of a gliding "pitch" shaped by "formants"
            [[centre, bandwidth, gain], ...], a spectral "tilt" and some "breath" noise
 
-An effect is normalised to its "loudness_db" (RMS, dBFS), then held under the set's
-"peak_limit_db", and gets short fades at both ends so it starts and stops without a click.
-A "loop" effect instead gets no fades: its oscillators are tuned to a whole number of
+An effect is normalised to its "loudness_db" (RMS, dBFS); one whose peaks would then pass
+the set's "peak_limit_db" goes through a soft limiter instead, driven just hard enough to
+reach its loudness under that ceiling. It gets short fades at both ends so it starts and
+stops without a click. A "loop" effect instead gets no fades: its oscillators are tuned to a whole number of
 cycles over the effect so that the last sample runs smoothly into the first.
 
 Writes data/sound/<file> as 22050 Hz mono 16-bit PCM WAV. Run from the repository root
@@ -35,6 +36,10 @@ FULL_SCALE = 32767
 BAND_EDGE = 0.8
 NOTE_NAMES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 TWO_PI = 2.0 * math.pi
+# The soft limiter: linear up to this share of the ceiling, and driven at most this many
+# times past the ceiling.
+KNEE = 0.5
+MAX_DRIVE = 4.0
 
 
 class SoundError(Exception):
@@ -317,12 +322,31 @@ def synthesise(effect, rate, peak_limit):
     level = rms(mix)
     if level == 0:
         raise SoundError("silent")
-    scale = 10.0 ** (float(effect["loudness_db"]) / 20.0) / level
-    peak = max(abs(value) for value in mix) * scale
-    limited = peak > peak_limit
-    if limited:
-        scale *= peak_limit / peak
-    return [value * scale for value in mix], limited
+    target = 10.0 ** (float(effect["loudness_db"]) / 20.0)
+    scale = target / level
+    peak = max(abs(value) for value in mix)
+    if peak * scale <= peak_limit:
+        return [value * scale for value in mix], False
+    # Too loud for the ceiling as it stands: drive it into the soft limiter as far as needed
+    # for the loudness, but never more than MAX_DRIVE above the ceiling.
+    low, high = peak_limit / peak, min(scale * 4.0, MAX_DRIVE * peak_limit / peak)
+    for _ in range(40):
+        middle = (low + high) / 2.0
+        if rms([soft_limit(value * middle, peak_limit) for value in mix]) < target:
+            low = middle
+        else:
+            high = middle
+    return [soft_limit(value * low, peak_limit) for value in mix], True
+
+
+def soft_limit(value, ceiling):
+    """Passes values up to half the ceiling unchanged and bends louder ones smoothly under it."""
+    knee = KNEE * ceiling
+    size = abs(value)
+    if size <= knee:
+        return value
+    bent = knee + (ceiling - knee) * math.tanh((size - knee) / (ceiling - knee))
+    return math.copysign(bent, value)
 
 
 def write_wav(path, samples, rate):

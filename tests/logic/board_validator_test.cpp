@@ -41,6 +41,7 @@ struct BoardPicture {
 enum class Fault {
     kBorderOpen,
     kStartClosed,
+    kStartRunsDown,
     kHomeClosed,
     kEnclosedTile,
     kUnreachable,
@@ -49,8 +50,8 @@ enum class Fault {
     kNoPellets,
 };
 constexpr const char* kFaultNames[] = {
-    "border open", "hero start closed", "home closed",           "enclosed tile",
-    "unreachable", "way home broken",   "too few power pellets", "no pellets",
+    "border open", "hero start closed", "open below the hero start", "home closed", "enclosed tile",
+    "unreachable", "way home broken",   "too few power pellets",     "no pellets",
 };
 static_assert(sizeof(kFaultNames) / sizeof(kFaultNames[0]) ==
                   static_cast<int>(Fault::kNoPellets) + 1,
@@ -131,6 +132,10 @@ std::vector<Finding> ValidateBoard(const BoardPicture& board, const BoardPicture
     }
     if (!IsOpen(board, kStartX, kStartY)) {
         findings.push_back({Fault::kStartClosed, Tile(kStartX, kStartY)});
+    }
+    // The hero starts every life facing down: an open tile there runs him off unasked.
+    if (IsOpen(board, kStartX, kStartY + 1)) {
+        findings.push_back({Fault::kStartRunsDown, Tile(kStartX, kStartY + 1)});
     }
     if (!IsOpen(board, kHomeX, kHomeY)) {
         findings.push_back({Fault::kHomeClosed, Tile(kHomeX, kHomeY)});
@@ -226,22 +231,30 @@ bool LoadShippedBoard(const ShippedBoard& shipped, BoardPicture* board, BoardPic
     return loaded;
 }
 
-// A plain cross through the home tile: column 13 and row 13 open from wall to wall, power
-// pellets at the four arm ends, and the way home pointing along the arms.
+// A plain cross through the home tile: row 13 open from wall to wall, column 13 from the top
+// wall down to the hero's start, where it meets a second bar along row 19. Power pellets at
+// the ends of the bars and the top arm; the way home points along the arms.
 void BuildCrossFixture(BoardPicture* board, BoardPicture* wayHome) {
     *board = BoardPicture{};
     *wayHome = BoardPicture{};
     for (int i = 1; i < kBoardTiles - 1; ++i) {
-        board->index[kHomeX][i] = kPelletIndex;
+        if (i <= kStartY) {
+            board->index[kHomeX][i] = kPelletIndex;
+            wayHome->index[kHomeX][i] = i < kHomeY ? 11 : 9;
+        }
         board->index[i][kHomeY] = kPelletIndex;
-        wayHome->index[kHomeX][i] = i < kHomeY ? 11 : 9;
         wayHome->index[i][kHomeY] = i < kHomeX ? 14 : 6;
+        if (i != kStartX) {
+            board->index[i][kStartY] = kPelletIndex;
+            wayHome->index[i][kStartY] = i < kStartX ? 14 : 6;
+        }
     }
     board->index[kHomeX][kHomeY] = kFloorIndex;
     wayHome->index[kHomeX][kHomeY] = kHomeMarkerIndex;
     const int last = kBoardTiles - 2;
-    board->index[kHomeX][1] = board->index[kHomeX][last] = kPowerPelletIndex;
+    board->index[kHomeX][1] = kPowerPelletIndex;
     board->index[1][kHomeY] = board->index[last][kHomeY] = kPowerPelletIndex;
+    board->index[1][kStartY] = board->index[last][kStartY] = kPowerPelletIndex;
 }
 
 }  // namespace
@@ -313,6 +326,12 @@ TEST(BoardValidator, CatchesEachBrokenBoard) {
              wayHome.index[kHomeX][0] = 11;
          },
          Fault::kBorderOpen},
+        {"start tile open below",
+         [](BoardPicture& board, BoardPicture& wayHome) {
+             board.index[kStartX][kStartY + 1] = kPelletIndex;
+             wayHome.index[kStartX][kStartY + 1] = 9;
+         },
+         Fault::kStartRunsDown},
         {"hero start walled up",
          [](BoardPicture& board, BoardPicture&) { board.index[kStartX][kStartY] = kWallIndex; },
          Fault::kStartClosed},
@@ -344,7 +363,10 @@ TEST(BoardValidator, CatchesEachBrokenBoard) {
          [](BoardPicture&, BoardPicture& wayHome) { wayHome.index[20][kHomeY] = kFloorIndex; },
          Fault::kWayHomeBroken},
         {"three power pellets",
-         [](BoardPicture& board, BoardPicture&) { board.index[1][kHomeY] = kPelletIndex; },
+         [](BoardPicture& board, BoardPicture&) {
+             board.index[1][kHomeY] = kPelletIndex;
+             board.index[1][kStartY] = kPelletIndex;
+         },
          Fault::kTooFewPowerPellets},
         {"nothing to eat",
          [](BoardPicture& board, BoardPicture&) {

@@ -205,9 +205,12 @@ TEST(SoundFiles, ScaredSirenLoopsWithoutAJoint) {
             largestBend = std::max(largestBend, std::abs(s[i + 1] - 2 * s[i] + s[i - 1]));
         }
     }
+    // Played at full loudness the wave moves by more than 1 % of full scale per sample: the joint
+    // lies on a zero crossing when the samples on both sides of it are within half a step.
+    const int nearZero = std::max(kQuietEdge, largestStep / 2);
     const int last = s.back();
-    EXPECT_LE(std::abs(s.front()), kQuietEdge) << "the loop does not start near zero";
+    EXPECT_LE(std::abs(s.front()), nearZero) << "the loop does not start near zero";
     EXPECT_LE(std::abs(s.front() - last), largestStep) << "jump at the joint";
     EXPECT_LE(std::abs(s[1] - 2 * s.front() + last), largestBend) << "kink at the joint";
-    EXPECT_LE(std::abs(last), kQuietEdge) << "the loop does not end near zero";
+    EXPECT_LE(std::abs(last), nearZero) << "the loop does not end near zero";
 }

@@ -1,5 +1,5 @@
 // The in-game pictures under data/graphics/ checked for what the playing screen relies on:
-// sizes, the television frame leaving the play area clear, a wall light enough to tint,
+// sizes, the television frame leaving the play area clear, a dark wall with a lit edge,
 // ghosts told apart by shape, eyes that stay on every body, and hero frames in chomping order.
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ constexpr SizeCase kSizes[] = {
 constexpr const char* kGhostBodies[] = {
     "Ghost_Red",  "Ghost_Orange", "Ghost_Cyan",  "Ghost_Yellow", "Ghost_Green",
     "Ghost_Blue", "Ghost_Purple", "Ghost_Black", "Ghost_Scared",
-};
+};  // the scared ghost last: it has no head cue
 static_assert(sizeof kGhostBodies / sizeof kGhostBodies[0] == 9, "eight ghosts and the scared one");
 
 constexpr const char* kLooks[] = {"UP", "RIGHT", "DOWN", "LEFT"};
@@ -71,6 +71,11 @@ constexpr int kScreenHeight = 480;
 constexpr int kBezelAtLeast = 6;  // screen units along every edge that must be covered
 constexpr int kClearBeyond = 18;  // screen units from an edge where the play area starts
 constexpr int kCornerReach = 40;  // the rounded corners may reach this far along both edges
+constexpr int kScoreLineY = 40;   // the score, level and lives are written from here down
+struct Columns {
+    int left, right;
+};
+constexpr Columns kCaptionColumns[] = {{30, 150}, {260, 380}, {490, 610}};
 
 }  // namespace
 
@@ -89,7 +94,8 @@ TEST(SpritePictures, EveryPictureHasTheSizeTheScreensDrawItAt) {
 }
 
 // Every screen pixel is looked up in the frame picture through the sprite's transform: the
-// window's edges must be covered by the bezel, the score line, board and mini-map left clear.
+// window's edges must be covered by the bezel, the score line, board and mini-map left clear
+// but for the captions in the band above the score, the level and the lives.
 TEST(SpritePictures, TelevisionFrameCoversOnlyTheWindowEdges) {
     const Picture tv = LoadGraphic("TV.png");
     ASSERT_TRUE(tv.Loaded());
@@ -112,7 +118,11 @@ TEST(SpritePictures, TelevisionFrameCoversOnlyTheWindowEdges) {
                 if (uncoveredEdge++ == 0)
                     snprintf(first, sizeof first, "edge pixel (%d, %d) has alpha %d", x, y, alpha);
             }
-            if (edge >= kClearBeyond && !inCorner && alpha != 0) {
+            const bool caption =
+                y < kScoreLineY &&
+                std::any_of(std::begin(kCaptionColumns), std::end(kCaptionColumns),
+                            [x](const Columns& c) { return x >= c.left && x <= c.right; });
+            if (edge >= kClearBeyond && !inCorner && !caption && alpha != 0) {
                 if (coveredPlay++ == 0)
                     snprintf(first, sizeof first, "play pixel (%d, %d) has alpha %d", x, y, alpha);
             }
@@ -122,21 +132,58 @@ TEST(SpritePictures, TelevisionFrameCoversOnlyTheWindowEdges) {
     EXPECT_EQ(coveredPlay, 0) << first;
 }
 
-// The wall is multiplied by the level's tint, down to (1, 0.2, 0.2): a dark or coloured block
-// would turn the later boards' walls muddy instead of red.
-TEST(SpritePictures, WallBlockIsOpaqueLightAndNeutral) {
+double RelativeLuminance(const Rgba& p) {
+    return RelativeLuminance(p.r, p.g, p.b);
+}
+
+// The wall fills half the picture and is multiplied by the level's tint, down to (1, 0.2, 0.2):
+// it must stay a dark, cool block behind every actor, with a lit edge that shows its shape.
+TEST(SpritePictures, WallBlockIsOpaqueDarkAndCoolWithALitEdge) {
     const Picture wall = LoadGraphic("BoundaryLEGO.png");
     ASSERT_TRUE(wall.Loaded());
-    for (int y = 0; y < wall.height; ++y) {
-        for (int x = 0; x < wall.width; ++x) {
-            const Rgba& p = wall.At(x, y);
-            ASSERT_EQ(p.a, 255) << "hole at " << x << "," << y;
-            const int low = std::min({p.r, p.g, p.b});
-            const int high = std::max({p.r, p.g, p.b});
-            ASSERT_GE(low, 100) << "too dark at " << x << "," << y;
-            ASSERT_LE(high - low, 16) << "not neutral at " << x << "," << y;
-        }
+    double luminance = 0.0, red = 0.0, green = 0.0, blue = 0.0;
+    for (const Rgba& p : wall.pixels) {
+        ASSERT_EQ(p.a, 255) << "a hole in the wall";
+        luminance += RelativeLuminance(p);
+        red += p.r;
+        green += p.g;
+        blue += p.b;
     }
+    const double count = static_cast<double>(wall.pixels.size());
+    EXPECT_LT(luminance / count, 0.2) << "darker than the hero and the ghosts";
+    EXPECT_GT(blue, red * 1.2) << "cool";
+    EXPECT_GT(blue, green * 1.2) << "cool";
+    // The top edge catches the light, the middle of the face does not.
+    double edge = 0.0, face = 0.0;
+    for (int x = 8; x < wall.width - 8; ++x) {
+        edge += RelativeLuminance(wall.At(x, 1));
+        face += RelativeLuminance(wall.At(x, wall.height / 2));
+    }
+    EXPECT_GT(edge, 2.5 * face) << "a lit bevel along the edge";
+}
+
+// Both pellet pictures seen over the floor: the power pellet about two to three times the
+// ordinary pellet across, inside a glow wider still.
+TEST(SpritePictures, PowerPelletIsTwoToThreeTimesThePelletWithAGlow) {
+    const auto across = [](const Picture& picture, bool core) {
+        int count = 0;
+        for (const Rgba& p : picture.pixels) {
+            const double over = p.a / 255.0;
+            const Rgba seen = {static_cast<Uint8>(p.r * over + 18 * (1 - over)),
+                               static_cast<Uint8>(p.g * over + 22 * (1 - over)),
+                               static_cast<Uint8>(p.b * over + 32 * (1 - over)), 255};
+            count += core ? RelativeLuminance(seen) > 0.4 : p.a > 40;
+        }
+        return 2.0 * std::sqrt(count / 3.14159265);
+    };
+    const Picture pellet = LoadGraphic("Pellet.png");
+    const Picture power = LoadGraphic("Power_Pellet.png");
+    ASSERT_TRUE(pellet.Loaded() && power.Loaded());
+    const double pelletAcross = across(pellet, true), powerAcross = across(power, true);
+    EXPECT_GE(pelletAcross, 8.0) << "an ordinary pellet reads on the floor";
+    EXPECT_GE(powerAcross, 2.0 * pelletAcross);
+    EXPECT_LE(powerAcross, 3.0 * pelletAcross);
+    EXPECT_GE(across(power, false), 1.5 * powerAcross) << "the glow around the power pellet";
 }
 
 // The backdrop is the corridor floor: the black ghost and the pellets must read on it.
@@ -154,17 +201,36 @@ TEST(SpritePictures, FloorBackdropIsDarkAndOpaque) {
     EXPECT_LE(sum / floor.pixels.size(), kDarkestMean);
 }
 
-// A player who cannot tell the colours apart tells the ghosts apart by their silhouettes.
+int SolidRowsAbove(const Picture& picture, int row) {
+    int count = 0;
+    for (int y = 0; y < row; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            count += picture.Solid(x, y);
+    return count;
+}
+
+// A player who cannot tell the colours apart tells the ghosts apart by their silhouettes:
+// each of the eight wears its own cue on its head. The two pictures of every ghost differ by
+// a similar small amount, so no skirt shimmers more than the others.
 TEST(SpritePictures, EveryGhostHasItsOwnSilhouetteAndASkirtWiggle) {
     constexpr int kMinShapeDifference = 30;
-    constexpr int kMinWiggle = 10;
+    constexpr int kMinWiggle = 30;
+    constexpr int kHeadCueRows = 6;  // the bare dome's rim starts below these rows
+    constexpr int kMinHeadCue = 40;
     constexpr size_t kBodies = sizeof kGhostBodies / sizeof kGhostBodies[0];
+    int leastWiggle = 64 * 64, mostWiggle = 0;
     for (size_t i = 0; i < kBodies; ++i) {
         const char* const a = kGhostBodies[i];
         const Picture a1 = LoadGraphic(std::string(a) + "1.png");
         const Picture a2 = LoadGraphic(std::string(a) + "2.png");
         ASSERT_TRUE(a1.Loaded() && a2.Loaded()) << a;
-        EXPECT_GE(ShapeDifference(a1, a2), kMinWiggle) << a << ": frames 1 and 2 look alike";
+        const int wiggle = ShapeDifference(a1, a2);
+        EXPECT_GE(wiggle, kMinWiggle) << a << ": frames 1 and 2 look alike";
+        leastWiggle = std::min(leastWiggle, wiggle);
+        mostWiggle = std::max(mostWiggle, wiggle);
+        if (i + 1 < kBodies) {
+            EXPECT_GE(SolidRowsAbove(a1, kHeadCueRows), kMinHeadCue) << a << " has no head cue";
+        }
         for (size_t j = i + 1; j < kBodies; ++j) {
             const char* const b = kGhostBodies[j];
             const Picture b1 = LoadGraphic(std::string(b) + "1.png");
@@ -172,6 +238,8 @@ TEST(SpritePictures, EveryGhostHasItsOwnSilhouetteAndASkirtWiggle) {
                 << a << " and " << b << " share a silhouette";
         }
     }
+    EXPECT_LE(mostWiggle * 2, leastWiggle * 3)
+        << "skirt wiggles from " << leastWiggle << " to " << mostWiggle << " pixels";
 }
 
 // The eyes are drawn over every body, scared ones included: none may stick out of a body.

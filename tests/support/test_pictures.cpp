@@ -1,5 +1,7 @@
 #include "test_pictures.h"
 
+#include <cmath>
+
 #include "SDL_image.h"
 
 namespace {
@@ -42,4 +44,12 @@ Picture LoadPicture(const std::string& path) {
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
     return picture;
+}
+
+double RelativeLuminance(Uint8 r, Uint8 g, Uint8 b) {
+    const auto linear = [](Uint8 channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
 }

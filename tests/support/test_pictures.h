@@ -25,4 +25,7 @@ struct Picture {
 // Loads the file with SDL_image; an empty picture when it cannot be read.
 Picture LoadPicture(const std::string& path);
 
+// How bright a colour looks: the relative luminance of sRGB channels, 0 (black) to 1 (white).
+double RelativeLuminance(Uint8 r, Uint8 g, Uint8 b);
+
 #endif
