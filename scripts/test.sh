@@ -73,4 +73,11 @@ step "ci-werror: tests" run_tests ci-werror
 step "ci-sanitize: build" build ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DCHOMPRIX_SANITIZE=ON -DCHOMPRIX_WERROR=ON
 step "ci-sanitize: tests" run_tests ci-sanitize
 step "build with the tests off" build ci-notests -DCHOMPRIX_TESTS=OFF -DCHOMPRIX_WERROR=ON
+step "soak: ci-werror, 30 s" bash scripts/soak.sh --seconds 30 --longest-run 25 \
+  --binary build/ci-werror/chomprix-hero
+step "soak: ci-sanitize, 30 s" bash scripts/soak.sh --seconds 30 --longest-run 25 \
+  --binary build/ci-sanitize/chomprix-hero
+if command -v clang++ >/dev/null; then
+  step "fuzz: each target for 20 s" bash scripts/fuzz.sh 20
+fi
 echo "=== all tests passed"

@@ -1,11 +1,17 @@
 #include "data.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 #include "audio.h"
 #include "game.h"
@@ -17,6 +23,9 @@ namespace {
 
 constexpr const char* kOptionsFileName = "ChomprixHero-data-2.1";
 constexpr const char* kTemporarySuffix = ".new";
+// A real options file is under 1 KB; reading stops here, so no file can hold up the start.
+constexpr std::size_t kOptionsFileReadLimit = 1 << 20;
+constexpr int kNotARegularFile = -1;  // a directory, a device or a pipe in the file's place
 // Each line is read into a buffer of this size, so at most 29 characters of it count.
 constexpr int kLineBufferSize = 30;
 constexpr char kNameEntryFirstCharacter = 'A';
@@ -122,6 +131,44 @@ private:
     bool ok_ = true;
 };
 
+// Reads at most kOptionsFileReadLimit bytes of the options file, and only from a regular
+// file. Opening does not wait (O_NONBLOCK), so a FIFO in its place cannot block the start.
+// Returns 0, kNotARegularFile, or the error number: ENOENT or ENOTDIR for a file that is
+// not there.
+int ReadOptionsFile(const std::string& path, std::string& text) {
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0) return errno;
+    struct stat info;
+    int error = fstat(file, &info) != 0 ? errno : 0;
+    if (error == 0 && !S_ISREG(info.st_mode)) error = kNotARegularFile;
+    char buffer[4096];
+    while (error == 0 && text.size() < kOptionsFileReadLimit) {
+        const std::size_t wanted = std::min(sizeof buffer, kOptionsFileReadLimit - text.size());
+        const ssize_t count = read(file, buffer, wanted);
+        if (count < 0 && errno != EINTR) error = errno;
+        if (count == 0) break;
+        if (count > 0) text.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(file);
+    return error;
+}
+
+// The file a save replaces: the target of a symbolic link rather than the link itself.
+std::string ResolvedOptionsPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// The rename that replaced the file is only durable once its directory is synced.
+void SyncDirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int handle = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) return;
+    fsync(handle);
+    close(handle);
+}
+
 }  // namespace
 
 Data::Data()
@@ -132,7 +179,8 @@ Data::Data()
       PlayerRankOnGameOver(kNoHighScoreRank),
       NameInputJoyCharX(0),
       NameInputJoyCharY(0),
-      NameInputJoyChar(0) {}
+      NameInputJoyChar(0),
+      OptionsFileUnreadable(false) {}
 
 Data::~Data() {}
 
@@ -179,8 +227,18 @@ std::string Data::OptionsFilePath() const {
 }
 
 void Data::LoadHighScoresAndOptions() {
-    std::ifstream file(OptionsFilePath(), std::ios::binary);
-    if (!file.is_open()) return;
+    const std::string path = OptionsFilePath();
+    std::string text;
+    const int error = ReadOptionsFile(path, text);
+    if (error == ENOENT || error == ENOTDIR) return;  // the first run: the defaults stay
+    if (error != 0) {
+        // The player's scores may be in there: the exit must not replace them with defaults.
+        OptionsFileUnreadable = true;
+        std::printf("ERROR: Couldn't read %s (%s); it is left as it is at exit\n", path.c_str(),
+                    error == kNotARegularFile ? "not a regular file" : std::strerror(error));
+        return;
+    }
+    std::istringstream file(text);
     OptionsReader reader(file);
 
     reader.ReadInt(audio->MusicVolume);
@@ -205,18 +263,32 @@ void Data::LoadHighScoresAndOptions() {
             reader.ReadUint32(HighScoresScore[table][rank]);
         }
     }
-    file.close();
-
     audio->ApplySoundVolume();
 }
 
 void Data::SaveHighScoresAndOptions() {
+    if (OptionsFileUnreadable) return;
     // The new file replaces the old one only once it is complete, so a failed write never
-    // costs the player the scores saved before.
-    const std::string path = OptionsFilePath();
+    // costs the player the scores saved before. A symbolic link stays a link: its target is
+    // replaced, and keeps the permissions the player gave it.
+    const std::string path = ResolvedOptionsPath(OptionsFilePath());
     const std::string temporaryPath = path + kTemporarySuffix;
-    std::FILE* file = std::fopen(temporaryPath.c_str(), "w");
-    if (!file) return;
+    struct stat previous;
+    const bool hadFile = stat(path.c_str(), &previous) == 0 && S_ISREG(previous.st_mode);
+    // A file left by a save that was cut off is replaced; a link in its place is not followed.
+    unlink(temporaryPath.c_str());
+    const int handle =
+        open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (handle < 0) return;
+    if (hadFile) fchmod(handle, previous.st_mode & 07777);
+    std::FILE* file = fdopen(handle, "w");
+    if (!file) {
+        close(handle);
+        std::remove(temporaryPath.c_str());
+        return;
+    }
+    // Past a file-size limit a write must fail like a full disk, not end the game.
+    void (*const fileSizeHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
     OptionsWriter writer(file);
 
     writer.WriteNumber(audio->MusicVolume);
@@ -244,6 +316,10 @@ void Data::SaveHighScoresAndOptions() {
 
     bool written = writer.Ok() && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
     if (std::fclose(file) != 0) written = false;
-    if (!written || std::rename(temporaryPath.c_str(), path.c_str()) != 0)
+    std::signal(SIGXFSZ, fileSizeHandler);
+    if (!written || std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
         std::remove(temporaryPath.c_str());
+        return;
+    }
+    SyncDirectoryOf(path);
 }

@@ -26,6 +26,8 @@ public:
     int NameInputJoyCharX;
     int NameInputJoyCharY;
     char NameInputJoyChar;
+    // The options file exists but could not be read: the exit leaves it untouched.
+    bool OptionsFileUnreadable;
 
     void ClearHighScores();
     void CheckForNewHighScore();

@@ -198,12 +198,46 @@ void StopAllSoundEffects() {
     if (audio && audio->AudioWorking) Mix_HaltChannel(-1);
 }
 
+// The largest file a board picture can be: the biggest BMP header, a full palette
+// and 27 rows of 28 bytes, with room to spare.
+constexpr Sint64 kBoardFileByteLimit = 4096;
+constexpr int kBoardBitsPerPixel = 8;
+
+Sint32 LittleEndian32(const Uint8* bytes) {
+    return static_cast<Sint32>(static_cast<Uint32>(bytes[0]) | static_cast<Uint32>(bytes[1]) << 8 |
+                               static_cast<Uint32>(bytes[2]) << 16 |
+                               static_cast<Uint32>(bytes[3]) << 24);
+}
+
+// Reads the BMP header before SDL does: the picture would be allocated at the size the
+// header claims, so a damaged header must be refused first. Leaves the stream at its start.
+bool BoardHeaderFits(SDL_RWops* stream) {
+    const Sint64 fileBytes = SDL_RWseek(stream, 0, RW_SEEK_END);
+    if (fileBytes < 0 || fileBytes > kBoardFileByteLimit || SDL_RWseek(stream, 0, RW_SEEK_SET) != 0)
+        return false;
+    // "BM", file size, reserved, pixel offset, then the information header: its size,
+    // width, height, planes and bits per pixel.
+    Uint8 header[30];
+    if (SDL_RWread(stream, header, sizeof header, 1) != 1) return false;
+    SDL_RWseek(stream, 0, RW_SEEK_SET);
+    const Sint32 informationSize = LittleEndian32(header + 14);
+    const Sint32 width = LittleEndian32(header + 18);
+    const Sint32 height = LittleEndian32(header + 22);  // negative for a top-down picture
+    const int bitsPerPixel = header[28] | header[29] << 8;
+    return header[0] == 'B' && header[1] == 'M' && informationSize >= 40 && width == kBoardSize &&
+           (height == kBoardSize || height == -kBoardSize) && bitsPerPixel == kBoardBitsPerPixel;
+}
+
 // Opens a board picture and checks what the loader relies on: 27 by 27 pixels,
 // one byte per pixel with a palette. Prints the reason and returns null otherwise.
 SDL_Surface* LoadBoardPicture(const char* file) {
     SDL_Surface* picture = nullptr;
     SDL_RWops* stream = SDL_RWFromFile(file, "rb");
-    if (stream) picture = SDL_LoadBMP_RW(stream, 1);
+    if (stream && BoardHeaderFits(stream)) {
+        picture = SDL_LoadBMP_RW(stream, 1);
+    } else if (stream) {
+        SDL_RWclose(stream);
+    }
     const bool usable = picture && picture->w == kBoardSize && picture->h == kBoardSize &&
                         picture->format && picture->format->BytesPerPixel == 1 &&
                         picture->format->palette && picture->pixels;
@@ -333,6 +367,21 @@ void Logic::LoadTilePlayfield() {
     }
     ReleaseBoardPicture(BMPtoARRAY);
     std::printf("Return tile map BMPtoARRAY loaded\n");
+}
+
+bool Logic::CheckAllBoardPictures() {
+    bool allUsable = true;
+    for (int level = 1; level <= kLastBoardLevel; level++) {
+        const LevelRow& files = RowForLevel(level);
+        for (const char* file : {files.BoardFile, files.ReturnFile}) {
+            SDL_Surface* picture = LoadBoardPicture(file);
+            if (picture)
+                ReleaseBoardPicture(picture);
+            else
+                allUsable = false;
+        }
+    }
+    return allUsable;
 }
 
 void Logic::ClearPowerPelletEatenAnimation() {

@@ -73,6 +73,9 @@ public:
 
     Uint32 GetPixel(SDL_Surface* surface, int x, int y);
     void LoadTilePlayfield();
+    // Loads every board picture once with the rules of LoadTilePlayfield, so that a
+    // missing or damaged board stops the start instead of a game midway.
+    bool CheckAllBoardPictures();
 
     void SetupForNewGame();
     void SetupForNewBoard();

@@ -98,6 +98,7 @@ void StartUpGame(int argc, char** argv) {
     screens = new Screens();
     interface = new Interfacea();
     if (!interface->CreateAllGUIAndInitialize(true)) game->CoreFailure = true;
+    if (!logic->CheckAllBoardPictures()) game->CoreFailure = true;
     settings = new Settings(argc, argv);
     data = new Data();
     data->ClearHighScores();

@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,7 +81,7 @@ void SleepMilliseconds(int milliseconds) {
 }
 
 GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::string& home,
-                         const std::string& workingDirectory, const std::string& program)
+                         const std::string& workingDirectory, const LaunchOptions& launch)
     : pid_(-1),
       outputPipe_(-1),
       display_(XOpenDisplay(nullptr)),
@@ -106,8 +107,17 @@ GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::s
         const std::string noLeakCheck =
             std::string(sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0";
         setenv("ASAN_OPTIONS", noLeakCheck.c_str(), 1);
+        for (const auto& [name, value] : launch.environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        if (launch.fileSizeLimit != RLIM_INFINITY) {
+            const struct rlimit limit = {launch.fileSizeLimit, launch.fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+        }
+        if (launch.user != 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(launch.user) != 0 || setuid(launch.user) != 0))
+            _exit(124);
         if (chdir(directory.c_str()) != 0) _exit(126);
-        ExecProgram(program, arguments);
+        ExecProgram(launch.program, arguments);
     }
     close(pipeEnds[1]);
     outputPipe_ = pipeEnds[0];
@@ -172,6 +182,10 @@ bool GameProcess::Running() {
         return false;
     }
     return true;
+}
+
+void GameProcess::Terminate() {
+    if (Running()) kill(pid_, SIGTERM);
 }
 
 int GameProcess::WaitForExit(int timeoutMilliseconds) {

@@ -2,21 +2,31 @@
 #define CHOMPRIX_GAME_PROCESS_H
 
 #include <X11/Xlib.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+// Surroundings of the process beyond its arguments, for the tests of hostile conditions
+// and of the installed game.
+struct LaunchOptions {
+    std::string program = CHOMPRIX_BINARY;  // what is started: the build's game by default
+    uid_t user = 0;  // 0: as the test runs; else this user (and group of the same number)
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    std::vector<std::pair<std::string, std::string>> environment;
+};
 
 // The real chomprix-hero binary in its own process on the test X server,
 // driven by real X input (XTEST) like a player at the keyboard and mouse.
 class GameProcess {
 public:
     // home: the HOME of the game (its options file lies there);
-    // workingDirectory: where it runs (data/ must be there), the repository root by default;
-    // program: what is started, the game binary of the build by default.
+    // workingDirectory: where it runs (data/ must be there), the repository root by default.
     GameProcess(const std::vector<std::string>& arguments, const std::string& home,
                 const std::string& workingDirectory = std::string(),
-                const std::string& program = CHOMPRIX_BINARY);
+                const LaunchOptions& launch = LaunchOptions());
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
@@ -30,6 +40,8 @@ public:
     // Waits for the process to end; returns its exit code, or -1 on timeout or a signal.
     int WaitForExit(int timeoutMilliseconds);
     bool Running();
+    // Asks the game to quit as the desktop session does at log-out (SIGTERM).
+    void Terminate();
     // The state of the process and its output, for a failing test's message.
     std::string Describe();
 

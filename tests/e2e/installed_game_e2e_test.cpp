@@ -132,7 +132,9 @@ TEST_F(InstalledGame, StartsFromAnyDirectoryShowsTheTitleAndQuitsWithEscape) {
     const Rgba buttonColour = AverageOpaqueColour(button);
     ASSERT_EQ(buttonColour.a, 255) << "no button picture to look for";
 
-    GameProcess process({"--version"}, home, elsewhere, destdir_ + kLauncher);
+    LaunchOptions launch;
+    launch.program = destdir_ + kLauncher;
+    GameProcess process({"--version"}, home, elsewhere, launch);
     ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << process.Describe();
     ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
     // A click skips a logo once it is shown; on the title menu it lands clear of the buttons.

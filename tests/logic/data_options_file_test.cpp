@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -260,6 +261,29 @@ TEST(DataOptionsFile, EveryFieldSurvivesARestart) {
     EXPECT_EQ(data->PlayerRankOnGameOver, 0);
     for (int table = 0; table < 3; table++)
         EXPECT_EQ(data->HighScoresScore[table][0], saved.scores[table * kHighScoreRanks]);
+}
+
+// A huge file is read only up to a bound far above a real one: its lines before that
+// count, and the exit writes a complete file again.
+TEST(DataOptionsFile, TenMegabyteFileGivesItsFirstLinesAndIsWrittenBackWhole) {
+    const std::string home = MakeTemporaryDirectory();
+    StoredFields saved;
+    {
+        OptionsObjects objects(home);
+        ChangeEveryField();
+        saved = CurrentFields();
+        data->SaveHighScoresAndOptions();
+    }
+    const std::string path = home + "/ChomprixHero-data-2.1";
+    WriteTextFile(path, ReadTextFile(path) + std::string(10 << 20, 'x'));
+
+    OptionsObjects restarted(home);
+    data->LoadHighScoresAndOptions();
+    EXPECT_FALSE(data->OptionsFileUnreadable);
+    EXPECT_TRUE(CurrentFields() == saved);
+    data->SaveHighScoresAndOptions();
+    EXPECT_EQ(SplitLines(ReadTextFile(path)).size(), static_cast<size_t>(kOptionsFileLines));
+    std::filesystem::remove_all(home);
 }
 
 TEST(DataOptionsFile, DamagedFilesGiveWhatTheySupplyAndKeepTheRest) {

@@ -1,0 +1,16 @@
+#ifndef CHOMPRIX_FUZZ_SUPPORT_H
+#define CHOMPRIX_FUZZ_SUPPORT_H
+
+#include <string>
+
+// A failed rule ends the run with the rule's text, which libFuzzer records as a crash.
+#define FUZZ_CHECK(condition) \
+    ((condition) ? (void)0 : FuzzCheckFailed(#condition, __FILE__, __LINE__))
+[[noreturn]] void FuzzCheckFailed(const char* condition, const char* file, int line);
+
+// A fresh directory for the files of this fuzzing process, removed when it ends.
+std::string TemporaryDirectoryRemovedAtExit();
+// The game's progress lines would drown the fuzzer's own; they go nowhere.
+void SilenceStandardOutput();
+
+#endif
