@@ -60,8 +60,9 @@ check_data() (
   status=0
   diff -r data "$copy/data" || status=1
   cmp docs/assets.png "$copy/docs/assets.png" || status=1
+  diff -r packaging/icons "$copy/packaging/icons" || status=1
   if ((status != 0)); then
-    echo "data/ or docs/assets.png differ from what tools/make_data.sh makes" >&2
+    echo "data/, docs/assets.png or packaging/icons differ from what tools/make_data.sh makes" >&2
   fi
   exit "$status"
 )

@@ -10,4 +10,5 @@ PY=/usr/bin/python3
 "$PY" tools/draw_sprites.py
 "$PY" tools/draw_screen_art.py
 "$PY" tools/make_contact_sheet.py
+"$PY" tools/draw_desktop_icons.py
 echo "data/ regenerated"

@@ -64,6 +64,18 @@ long long NowMilliseconds() {
 
 }  // namespace
 
+void ExecProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> copies = arguments;
+    copies.insert(copies.begin(), program);
+    std::vector<char*> argv;
+    argv.reserve(copies.size() + 1);
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
 void SleepMilliseconds(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
@@ -113,15 +125,7 @@ GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::s
             (setgroups(0, nullptr) != 0 || setgid(launch.user) != 0 || setuid(launch.user) != 0))
             _exit(124);
         if (chdir(directory.c_str()) != 0) _exit(126);
-        std::vector<std::string> copies = arguments;
-        copies.insert(copies.begin(), CHOMPRIX_BINARY);
-        std::vector<char*> argv;
-        argv.reserve(copies.size() + 1);
-        for (std::string& argument : copies)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        execv(CHOMPRIX_BINARY, argv.data());
-        _exit(127);
+        ExecProgram(launch.program, arguments);
     }
     close(pipeEnds[1]);
     outputPipe_ = pipeEnds[0];

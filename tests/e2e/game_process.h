@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
-// Surroundings of the process beyond its arguments, for the tests of hostile conditions.
+// Surroundings of the process beyond its arguments, for the tests of hostile conditions
+// and of the installed game.
 struct LaunchOptions {
+    std::string program = CHOMPRIX_BINARY;  // what is started: the build's game by default
     uid_t user = 0;  // 0: as the test runs; else this user (and group of the same number)
     rlim_t fileSizeLimit = RLIM_INFINITY;
     std::vector<std::pair<std::string, std::string>> environment;
@@ -76,5 +78,10 @@ void SkipLogos(GameProcess& process);
 
 // Sleeps the test for a while (the game runs at its own pace).
 void SleepMilliseconds(int milliseconds);
+
+// In a child process: replaces it with the program and its arguments (the program's path
+// is also its argv[0]); ends the child with code 127 when the program cannot start.
+[[noreturn]] void ExecProgram(const std::string& program,
+                              const std::vector<std::string>& arguments);
 
 #endif
