@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game.h"
 #include "logic.h"
 #include "logic_harness.h"
 #include "replay_game.h"
@@ -29,6 +30,7 @@ std::string Summary(const Logic& state, size_t frames, const char* ending) {
          << "score " << state.Score << "\n"
          << "lives " << int(state.Lives) << "\n"
          << "level " << int(state.Level) << "\n"
+         << "frame period " << game->FrameLock << " ms\n"
          << "pellets left " << state.NumberOfPelletsOnBoard << "\n"
          << "power left " << state.PowerPelletEatTimer << "\n"
          << "blink " << state.PowerPelletAnimationTimer << "\n"
