@@ -44,8 +44,10 @@ struct Step {
     int DeltaX;
     int DeltaY;
 };
-constexpr Step kSteps[] = {
-    {kDirectionUp, 0, -1}, {kDirectionRight, 1, 0}, {kDirectionDown, 0, 1}, {kDirectionLeft, -1, 0}};
+constexpr Step kSteps[] = {{kDirectionUp, 0, -1},
+                           {kDirectionRight, 1, 0},
+                           {kDirectionDown, 0, 1},
+                           {kDirectionLeft, -1, 0}};
 constexpr int kNumberOfSteps = 4;
 
 const Step* StepOf(Uint8 code) {
@@ -163,7 +165,8 @@ char Choose(int variant, bool careless) {
             best = &move;
     if (!best) {
         for (const Move& move : moves)
-            if (!best || ghostDistance[move.To.X][move.To.Y] > ghostDistance[best->To.X][best->To.Y])
+            if (!best ||
+                ghostDistance[move.To.X][move.To.Y] > ghostDistance[best->To.X][best->To.Y])
                 best = &move;
     }
     const Step* chosen = StepOf(best->Code);
@@ -252,8 +255,8 @@ int main(int argc, char** argv) {
             keptFrames = death;
             continue;
         }
-        rewind = death < lastDeath + kRewindStepFrames ? rewind + kRewindStepFrames
-                                                       : kRewindStepFrames;
+        rewind =
+            death < lastDeath + kRewindStepFrames ? rewind + kRewindStepFrames : kRewindStepFrames;
         lastDeath = death;
         retries++;
         variant++;
@@ -276,13 +279,14 @@ int main(int argc, char** argv) {
                   "'.' none, 'U' up, 'R' right, 'D' down, 'L' left.\n"
                   "Made by tests/tools/record_replay.cpp (%s %u %d %zu): the hero clears board "
                   "%d in %zu frames\nand plays board %d with no care for the ghosts.",
-                  name.c_str(), start.seed, start.board, framesOnNextBoard, start.board,
-                  clearedAt, start.board + 1);
+                  name.c_str(), start.seed, start.board, framesOnNextBoard, start.board, clearedAt,
+                  start.board + 1);
     const std::string path = SourceDirectory() + "/tests/replays/" + name + ".replay";
     WriteTextFile(path, ReplayText(recording.Recorded(), comment));
-    std::printf("Wrote %s: %zu frames, board %d cleared at frame %zu after %d retries with %d "
-                "lives left, %d at the end\n",
-                path.c_str(), recording.Frames(), start.board, clearedAt, retries, livesAtClear,
-                int(logic->Lives));
+    std::printf(
+        "Wrote %s: %zu frames, board %d cleared at frame %zu after %d retries with %d "
+        "lives left, %d at the end\n",
+        path.c_str(), recording.Frames(), start.board, clearedAt, retries, livesAtClear,
+        int(logic->Lives));
     return 0;
 }
