@@ -1,28 +1,265 @@
 // Start-up, frame pacing and CPU figures of the real game in a window on the
 // X server of DISPLAY (run it under xvfb-run). Prints figures; asserts nothing.
+//
+//   engine_bench            the frame figures: pacing, playing screen on boards
+//                           1 and 5, fade, idle menu (medians of three rounds)
+//   engine_bench --startup  start-up to the first presented frame and its steps
+//
+// The library calls that make up start-up and drawing are counted and timed
+// through the linker's --wrap (see CMakeLists.txt), so the game's code runs
+// exactly as it ships.
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "SDL.h"
+#include "SDL_image.h"
+#include "SDL_mixer.h"
+#include "SDL_opengl.h"
+#include "SDL_ttf.h"
 #include "bench_support.h"
 #include "game.h"
 #include "logic.h"
 #include "runtime.h"
 #include "screen_harness.h"
 #include "screens.h"
+#include "visuals.h"
 
 namespace {
 
-constexpr int kPacingFrames = 1000;
-constexpr int kCpuFrames = 300;
+// ---------------------------------------------------------------------------
+// Counted library calls.
 
-// Runs paced passes and returns the CPU milliseconds per pass.
-double CpuMillisecondsPerPass(int passes, void (*beforeEachPass)()) {
+struct CallClock {
+    const char* step;
+    int calls;
+    double seconds;
+};
+
+enum ClockIndex {
+    kStepWindow,
+    kStepFonts,
+    kStepSprites,
+    kStepTexts,
+    kStepInterface,
+    kStepAudio,
+    kStepScoresAndOptions,
+    kClockSdlInit,
+    kClockVideoMode,
+    kClockFontOpen,
+    kClockImageDecode,
+    kClockSurfaceCreate,
+    kClockSurfaceBlit,
+    kClockTextureUpload,
+    kClockTextRender,
+    kClockBitmapLoad,
+    kClockAudioOpen,
+    kClockAudioLoad,
+    kNumberOfClocks
+};
+
+CallClock clocks[kNumberOfClocks] = {
+    {"step: window, GL context and text engine", 0, 0},
+    {"step: fonts", 0, 0},
+    {"step: sprites (decode, convert, upload)", 0, 0},
+    {"step: credit texts (render, outline, upload)", 0, 0},
+    {"step: interface pictures and labels", 0, 0},
+    {"step: audio device, music and effects", 0, 0},
+    {"step: high scores and options file", 0, 0},
+    {"SDL start", 0, 0},
+    {"window and GL context", 0, 0},
+    {"font opening", 0, 0},
+    {"PNG decoding", 0, 0},
+    {"surface creation", 0, 0},
+    {"surface conversion (blits)", 0, 0},
+    {"texture uploads", 0, 0},
+    {"text rendering", 0, 0},
+    {"bitmap loading (boards, icon)", 0, 0},
+    {"audio device", 0, 0},
+    {"music and effect loading", 0, 0},
+};
+
+long drawCalls = 0;
+
+// Times one wrapped call into its clock.
+template <typename Call>
+auto Timed(ClockIndex index, Call call) {
+    const double start = WallSeconds();
+    auto result = call();
+    clocks[index].calls++;
+    clocks[index].seconds += WallSeconds() - start;
+    return result;
+}
+
+}  // namespace
+
+class Audio;
+class Data;
+class Interfacea;
+
+// The linker's --wrap names the wrappers __wrap_<name> and the wrapped call
+// __real_<name>: reserved identifiers, by the linker's own rule.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+
+// The game's own start-up steps, by their linker names: a member function takes
+// its object as the first argument.
+extern "C" {
+bool __real__ZN7Visuals15SetupGameWindowEii(Visuals* self, int width, int height);
+bool __wrap__ZN7Visuals15SetupGameWindowEii(Visuals* self, int width, int height) {
+    return Timed(kStepWindow,
+                 [&] { return __real__ZN7Visuals15SetupGameWindowEii(self, width, height); });
+}
+bool __real__ZN7Visuals19LoadFontsIntoMemoryEv(Visuals* self);
+bool __wrap__ZN7Visuals19LoadFontsIntoMemoryEv(Visuals* self) {
+    return Timed(kStepFonts, [&] { return __real__ZN7Visuals19LoadFontsIntoMemoryEv(self); });
+}
+bool __real__ZN7Visuals34LoadSpritesIntoMemoryAndInitializeEv(Visuals* self);
+bool __wrap__ZN7Visuals34LoadSpritesIntoMemoryAndInitializeEv(Visuals* self) {
+    return Timed(kStepSprites,
+                 [&] { return __real__ZN7Visuals34LoadSpritesIntoMemoryAndInitializeEv(self); });
+}
+bool __real__ZN7Visuals22LoadAllTextsIntoMemoryEv(Visuals* self);
+bool __wrap__ZN7Visuals22LoadAllTextsIntoMemoryEv(Visuals* self) {
+    return Timed(kStepTexts, [&] { return __real__ZN7Visuals22LoadAllTextsIntoMemoryEv(self); });
+}
+bool __real__ZN10Interfacea25CreateAllGUIAndInitializeEb(Interfacea* self, bool firstTime);
+bool __wrap__ZN10Interfacea25CreateAllGUIAndInitializeEb(Interfacea* self, bool firstTime) {
+    return Timed(kStepInterface, [&] {
+        return __real__ZN10Interfacea25CreateAllGUIAndInitializeEb(self, firstTime);
+    });
+}
+bool __real__ZN5Audio10SetupAudioEv(Audio* self);
+bool __wrap__ZN5Audio10SetupAudioEv(Audio* self) {
+    return Timed(kStepAudio, [&] { return __real__ZN5Audio10SetupAudioEv(self); });
+}
+void __real__ZN4Data24LoadHighScoresAndOptionsEv(Data* self);
+void __wrap__ZN4Data24LoadHighScoresAndOptionsEv(Data* self) {
+    Timed(kStepScoresAndOptions, [&] {
+        __real__ZN4Data24LoadHighScoresAndOptionsEv(self);
+        return 0;
+    });
+}
+}
+
+extern "C" {
+int __real_SDL_Init(Uint32 flags);
+int __wrap_SDL_Init(Uint32 flags) {
+    return Timed(kClockSdlInit, [&] { return __real_SDL_Init(flags); });
+}
+SDL_Surface* __real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
+SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
+    return Timed(kClockVideoMode,
+                 [&] { return __real_SDL_SetVideoMode(width, height, bpp, flags); });
+}
+TTF_Font* __real_TTF_OpenFont(const char* file, int size);
+TTF_Font* __wrap_TTF_OpenFont(const char* file, int size) {
+    return Timed(kClockFontOpen, [&] { return __real_TTF_OpenFont(file, size); });
+}
+SDL_Surface* __real_IMG_Load(const char* file);
+SDL_Surface* __wrap_IMG_Load(const char* file) {
+    return Timed(kClockImageDecode, [&] { return __real_IMG_Load(file); });
+}
+SDL_Surface* __real_SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth, Uint32 r,
+                                         Uint32 g, Uint32 b, Uint32 a);
+SDL_Surface* __wrap_SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth, Uint32 r,
+                                         Uint32 g, Uint32 b, Uint32 a) {
+    return Timed(kClockSurfaceCreate, [&] {
+        return __real_SDL_CreateRGBSurface(flags, width, height, depth, r, g, b, a);
+    });
+}
+int __real_SDL_UpperBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target,
+                         SDL_Rect* targetRect);
+int __wrap_SDL_UpperBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target,
+                         SDL_Rect* targetRect) {
+    return Timed(kClockSurfaceBlit,
+                 [&] { return __real_SDL_UpperBlit(source, sourceRect, target, targetRect); });
+}
+void __real_glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height,
+                         GLint border, GLenum format, GLenum type, const void* pixels);
+void __wrap_glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height,
+                         GLint border, GLenum format, GLenum type, const void* pixels) {
+    Timed(kClockTextureUpload, [&] {
+        __real_glTexImage2D(target, level, internal, width, height, border, format, type, pixels);
+        return 0;
+    });
+}
+SDL_Surface* __real_TTF_RenderText_Solid(TTF_Font* font, const char* text, SDL_Color color);
+SDL_Surface* __wrap_TTF_RenderText_Solid(TTF_Font* font, const char* text, SDL_Color color) {
+    return Timed(kClockTextRender, [&] { return __real_TTF_RenderText_Solid(font, text, color); });
+}
+SDL_Surface* __real_TTF_RenderText_Blended(TTF_Font* font, const char* text, SDL_Color color);
+SDL_Surface* __wrap_TTF_RenderText_Blended(TTF_Font* font, const char* text, SDL_Color color) {
+    return Timed(kClockTextRender,
+                 [&] { return __real_TTF_RenderText_Blended(font, text, color); });
+}
+SDL_Surface* __real_SDL_LoadBMP_RW(SDL_RWops* source, int freeSource);
+SDL_Surface* __wrap_SDL_LoadBMP_RW(SDL_RWops* source, int freeSource) {
+    return Timed(kClockBitmapLoad, [&] { return __real_SDL_LoadBMP_RW(source, freeSource); });
+}
+int __real_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunkSize);
+int __wrap_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunkSize) {
+    return Timed(kClockAudioOpen,
+                 [&] { return __real_Mix_OpenAudio(frequency, format, channels, chunkSize); });
+}
+Mix_Music* __real_Mix_LoadMUS(const char* file);
+Mix_Music* __wrap_Mix_LoadMUS(const char* file) {
+    return Timed(kClockAudioLoad, [&] { return __real_Mix_LoadMUS(file); });
+}
+Mix_Chunk* __real_Mix_LoadWAV_RW(SDL_RWops* source, int freeSource);
+Mix_Chunk* __wrap_Mix_LoadWAV_RW(SDL_RWops* source, int freeSource) {
+    return Timed(kClockAudioLoad, [&] { return __real_Mix_LoadWAV_RW(source, freeSource); });
+}
+void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
+void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    drawCalls++;
+    __real_glDrawArrays(mode, first, count);
+}
+}
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+
+namespace {
+
+constexpr int kRounds = 3;
+constexpr int kPacingFrames = 1000;
+constexpr double kMeasureSeconds = 5.0;
+constexpr int kCountedFrames = 40;
+
+double Median(std::vector<double> values) {
+    return Percentile(std::move(values), 50);
+}
+
+// Prints the median of the rounds and their spread.
+void PrintFigure(const char* what, const std::vector<double>& rounds, const char* unit) {
+    std::printf("%s: %.2f %s (median of %zu; %.2f..%.2f)\n", what, Median(rounds), unit,
+                rounds.size(), Percentile(rounds, 0), Percentile(rounds, 100));
+}
+
+struct PacedRun {
+    double cpuPerPresentedMs;
+    double presentedPerSecond;
+    double cpuShareOfOneCore;
+};
+
+// Runs paced main-loop passes for a while; keepState runs before every pass.
+PacedRun RunPaced(double seconds, void (*keepState)()) {
+    const Uint32 presentedStart = visuals->PresentedFrames;
     const double cpuStart = ProcessCpuSeconds();
-    for (int pass = 0; pass < passes; pass++) {
-        if (beforeEachPass) beforeEachPass();
+    const double wallStart = WallSeconds();
+    double wall = 0;
+    do {
+        if (keepState) keepState();
         RunMainLoopPass(true);
-    }
-    return (ProcessCpuSeconds() - cpuStart) * 1000.0 / passes;
+        wall = WallSeconds() - wallStart;
+    } while (wall < seconds);
+    const double cpu = ProcessCpuSeconds() - cpuStart;
+    const Uint32 presented = visuals->PresentedFrames - presentedStart;
+    return PacedRun{presented ? cpu * 1000.0 / presented : 0.0, presented / wall, cpu / wall};
+}
+
+// The playing screen never ends while it is measured: the hero cannot run out of lives.
+void KeepPlaying() {
+    logic->Lives = 3;
 }
 
 void KeepFading() {
@@ -32,15 +269,103 @@ void KeepFading() {
     }
 }
 
+using BeginQueryFunction = void(APIENTRY*)(GLenum, GLuint);
+using EndQueryFunction = void(APIENTRY*)(GLenum);
+using GenQueriesFunction = void(APIENTRY*)(GLsizei, GLuint*);
+using GetQueryObjectFunction = void(APIENTRY*)(GLuint, GLenum, GLuint*);
+
+// Fragments and draws per frame, over a few frames.
+void CountFrameWork(double* pixelWritesPerPixel, double* drawsPerFrame) {
+    auto genQueries = reinterpret_cast<GenQueriesFunction>(SDL_GL_GetProcAddress("glGenQueries"));
+    auto beginQuery = reinterpret_cast<BeginQueryFunction>(SDL_GL_GetProcAddress("glBeginQuery"));
+    auto endQuery = reinterpret_cast<EndQueryFunction>(SDL_GL_GetProcAddress("glEndQuery"));
+    auto getQuery =
+        reinterpret_cast<GetQueryObjectFunction>(SDL_GL_GetProcAddress("glGetQueryObjectuiv"));
+    *pixelWritesPerPixel = 0;
+    const long drawsStart = drawCalls;
+    double fragments = 0;
+    GLuint query = 0;
+    if (genQueries && beginQuery && endQuery && getQuery) genQueries(1, &query);
+    for (int frame = 0; frame < kCountedFrames; frame++) {
+        KeepPlaying();
+        if (query) beginQuery(GL_SAMPLES_PASSED, query);
+        RunMainLoopPass(false);
+        if (query) {
+            endQuery(GL_SAMPLES_PASSED);
+            GLuint samples = 0;
+            getQuery(query, GL_QUERY_RESULT, &samples);
+            fragments += samples;
+        }
+    }
+    *pixelWritesPerPixel =
+        fragments / kCountedFrames / (1.0 * visuals->ScreenWidth * visuals->ScreenHeight);
+    *drawsPerFrame = static_cast<double>(drawCalls - drawsStart) / kCountedFrames;
+}
+
+void MeasureBoard(int level) {
+    logic->Level = static_cast<Uint8>(level - 1);
+    logic->SetupForNewBoard();
+    RunMainLoopPass(true);
+    std::vector<double> cpu, rate, overdraw, draws;
+    for (int round = 0; round < kRounds; round++) {
+        const PacedRun run = RunPaced(kMeasureSeconds, KeepPlaying);
+        cpu.push_back(run.cpuPerPresentedMs);
+        rate.push_back(run.presentedPerSecond);
+        double writes = 0, drawn = 0;
+        CountFrameWork(&writes, &drawn);
+        overdraw.push_back(writes);
+        draws.push_back(drawn);
+    }
+    const double designed = 1000.0 / game->FrameLock;
+    char what[128];
+    std::snprintf(what, sizeof what, "playing screen, board %d, CPU per presented frame", level);
+    PrintFigure(what, cpu, "ms");
+    std::snprintf(what, sizeof what, "playing screen, board %d, presented frames per second",
+                  level);
+    PrintFigure(what, rate, "fps");
+    std::printf(
+        "playing screen, board %d, designed rate: %.1f fps (%u ms frames); reached %.1f %%\n",
+        level, designed, game->FrameLock, 100.0 * Median(rate) / designed);
+    std::snprintf(what, sizeof what, "playing screen, board %d, pixel writes per pixel", level);
+    PrintFigure(what, overdraw, "");
+    std::snprintf(what, sizeof what, "playing screen, board %d, draws per frame", level);
+    PrintFigure(what, draws, "");
+}
+
+int StartupFigures() {
+    // The kernel knows the process start to a clock tick only; the steps after
+    // it are timed to the microsecond.
+    const double beforeStart = SecondsSinceProcessStart();
+    const double wallBeforeStart = WallSeconds();
+    StartGame();
+    const double wallAfterStart = WallSeconds();
+    RunMainLoopPass(false);  // the partner logo draws and presents in its first pass
+    const double wallFirstPresent = WallSeconds();
+    std::printf("startup total-to-first-present %.1f\n",
+                (beforeStart + wallFirstPresent - wallBeforeStart) * 1000.0);
+    std::printf("startup process-and-libraries %.1f\n", beforeStart * 1000.0);
+    std::printf("startup game-start-up %.1f\n", (wallAfterStart - wallBeforeStart) * 1000.0);
+    std::printf("startup first-frame %.1f\n", (wallFirstPresent - wallAfterStart) * 1000.0);
+    for (const CallClock& clock : clocks) {
+        std::string name = clock.step;
+        for (char& c : name)
+            if (c == ' ') c = '-';
+        std::printf("startup %s %.1f %d\n", name.c_str(), clock.seconds * 1000.0, clock.calls);
+    }
+    std::printf("startup peak-resident-MB %.1f\n", PeakResidentMegabytes());
+    StopGame();
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) return StartupFigures();
+
     StartGame();
-    RunMainLoopPass(false);  // the partner logo draws and presents in its first pass
-    const double startupSeconds = SecondsSinceProcessStart();
-    const double startupMemory = PeakResidentMegabytes();
-    std::printf("start-up to first presented frame: %.1f ms\n", startupSeconds * 1000.0);
-    std::printf("peak resident memory after start-up: %.1f MB\n", startupMemory);
+    RunMainLoopPass(false);
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("rasteriser threads (LP_NUM_THREADS): %s\n", threads ? threads : "driver default");
 
     // The debug overlay presents every frame, so every pass ends in a present.
     game->Debug = 1;
@@ -57,42 +382,31 @@ int main() {
                 kPacingFrames, Mean(periods), Percentile(periods, 99));
     game->Debug = 0;
 
-    // The partner logo shown and untimed is a static screen: nothing is drawn or presented.
+    // The title menu, shown and left alone: nothing changes, nothing is presented.
+    screens->ScreenToDisplay = kScreenTitle;
+    screens->ScreenTransitionStatus = kFadedOut;
+    screens->DisplayScreenTimer = -1;
     while (screens->ScreenTransitionStatus != kFadeShown)
         RunMainLoopPass(true);
-    screens->DisplayScreenTimer = -1;
-    RunMainLoopPass(true);
-    const double wallStart = WallSeconds();
-    const double staticCpu = CpuMillisecondsPerPass(kCpuFrames, nullptr);
-    const double staticWall = (WallSeconds() - wallStart) * 1000.0 / kCpuFrames;
-    std::printf("static screen: %.3f ms CPU per frame, %.2f %% of one core\n", staticCpu,
-                100.0 * staticCpu / staticWall);
+    RunPaced(0.5, nullptr);
+    std::vector<double> idle, fade;
+    for (int round = 0; round < kRounds; round++)
+        idle.push_back(100.0 * RunPaced(kMeasureSeconds, nullptr).cpuShareOfOneCore);
+    PrintFigure("idle title menu, CPU (all threads)", idle, "% of one core");
 
-    const double fadeWallStart = WallSeconds();
-    const double fadeCpu = CpuMillisecondsPerPass(kCpuFrames, KeepFading);
-    const double fadeWall = (WallSeconds() - fadeWallStart) * 1000.0 / kCpuFrames;
-    std::printf("fading screen: %.3f ms CPU per frame, %.2f %% of one core\n", fadeCpu,
-                100.0 * fadeCpu / fadeWall);
+    // The title menu redrawn under the fade overlay every frame.
+    for (int round = 0; round < kRounds; round++)
+        fade.push_back(RunPaced(kMeasureSeconds / 2, KeepFading).cpuPerPresentedMs);
+    PrintFigure("fading title menu, CPU per presented frame", fade, "ms");
 
-    // A game on the playing screen, level 1 (27 ms frames) then level 5 (17 ms frames).
+    // A game on the playing screen: board 1 (27 ms frames) and board 5 (17 ms frames).
     screens->ScreenToDisplay = kScreenPlayingGame;
     screens->ScreenTransitionStatus = kFadedOut;
     RunMainLoopPass(true);
-    const double playWallStart = WallSeconds();
-    const double playCpu = CpuMillisecondsPerPass(kCpuFrames, nullptr);
-    const double playWall = (WallSeconds() - playWallStart) * 1000.0 / kCpuFrames;
-    std::printf("playing screen, level 1: %.3f ms CPU per presented frame, %.2f %% of one core\n",
-                playCpu, 100.0 * playCpu / playWall);
-
-    // The last board: eight ghosts and 17 ms frames.
-    logic->Level = 4;
-    logic->SetupForNewBoard();
-    RunMainLoopPass(true);
-    const double lastWallStart = WallSeconds();
-    const double lastCpu = CpuMillisecondsPerPass(kCpuFrames, nullptr);
-    const double lastWall = (WallSeconds() - lastWallStart) * 1000.0 / kCpuFrames;
-    std::printf("playing screen, level %d: %.3f ms CPU per presented frame, %.2f %% of one core\n",
-                logic->Level, lastCpu, 100.0 * lastCpu / lastWall);
+    screens->ScreenTransitionStatus = kFadeShown;
+    screens->ScreenFadeTransparency = 0.0f;
+    MeasureBoard(1);
+    MeasureBoard(5);
 
     std::printf("peak resident memory at the end: %.1f MB\n", PeakResidentMegabytes());
     StopGame();

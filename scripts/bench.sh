@@ -1,13 +1,44 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and prints their figures, measured in a real window on
-# a private X server. Figures only: nothing here passes or fails.
+# a private X server. Figures only: nothing here passes or fails. The machine
+# should be as quiet as it gets: every figure is a median of several runs.
+#
+#   STARTUP_RUNS=n   start-up runs whose medians are printed (default 5)
+#   LP_NUM_THREADS   passed on to the software rasteriser, as for the game
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --tests
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench -j"$(nproc)"
 export SDL_AUDIODRIVER=dummy
+in_window() {
+  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+}
+quiet() {
+  grep -v -E '^(Loaded|Unloaded|SDL|Tile map|Return tile|settings|checking|_WIN32|Main loop|\.\.\.Quit|No USB)'
+}
+
+echo "=== start-up (medians of ${STARTUP_RUNS:-5} runs; ms, calls)"
+for _ in $(seq "${STARTUP_RUNS:-5}"); do
+  in_window build/bench/engine_bench --startup | grep '^startup '
+done | awk '
+  { key = $2; order[key] = order[key] ? order[key] : ++steps; n[key]++
+    value[key, n[key]] = $3; calls[key] = $4 }
+  END {
+    for (key in order) name[order[key]] = key
+    for (i = 1; i <= steps; i++) {
+      key = name[i]; m = n[key]
+      for (a = 1; a <= m; a++) sorted[a] = value[key, a]
+      for (a = 1; a <= m; a++) for (b = a + 1; b <= m; b++)
+        if (sorted[b] < sorted[a]) { t = sorted[a]; sorted[a] = sorted[b]; sorted[b] = t }
+      median = (m % 2) ? sorted[(m + 1) / 2] : (sorted[m / 2] + sorted[m / 2 + 1]) / 2
+      count = calls[key]
+      gsub("-", " ", key)
+      printf "  %-34s %8.1f%s\n", key, median, count != "" ? sprintf("  (%d calls)", count) : ""
+    }
+  }'
+
 for bench in build/bench/*_bench; do
   echo "=== $(basename "$bench")"
-  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$bench" | grep -v -E '^(Loaded|Unloaded|SDL|Tile map|Return tile|settings|checking|_WIN32|Main loop|\.\.\.Quit)'
+  in_window "$bench" | quiet
 done

@@ -1,8 +1,10 @@
 #include "screens.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "SDL_opengl.h"
 #include "audio.h"
@@ -38,10 +40,12 @@ constexpr float kNameEntryBackdropOpacity = 0.6f;
 constexpr float kBackButtonX = 320.0f;
 constexpr float kBackButtonY = 458.0f;
 
-const char kRule[] = "______________________________________";
-
 const char kMakerSlogan[] = "Bright little games for bright big days!";
 const char kMakerWebAddress[] = "www.quillnorth.example";
+// The lowest line of the logo and title screens: its descenders and their outline end 35 rows
+// below its top in the 27-point face, so from here they end on the window's last row, still
+// clear of the rights notice above it on the title screen.
+constexpr float kMakerWebAddressY = 445.0f;
 // Latin-1: the byte 169 is the copyright sign.
 const char kMakerRightsNotice[] = "\xA9 2025 Quillnorth Games - made with a grin!";
 
@@ -116,8 +120,25 @@ void DrawMenuBackdrop(float opacity) {
     DrawSpriteAt(kArcadeRoomSprite, 320, 240);
 }
 
+// A heading's rule stands where a centred line of 38 underscores of the 27-point face would
+// draw its bar, in the same yellow inside the same 2-unit black outline; the face's underscores
+// are shorter than their advance, so written out they would draw as dashes.
+constexpr float kRuleLeft = 16.0f;
+constexpr float kRuleRight = 620.0f;
+constexpr float kRuleTop = 30.0f;  // below the line's y
+constexpr float kRuleThickness = 2.0f;
+constexpr float kRuleOutline = 2.0f;
+
 void DrawRule(float y) {
-    DrawText(kRule, kFont27, 0, y, kAlignCentre, kYellowOnBlack);
+    if (!visuals->HasGLContext()) return;
+    const float top = y + kRuleTop;
+    const float bottom = top + kRuleThickness;
+    const TextColours& colours = kYellowOnBlack;
+    glColor4ub(colours.outlineRed, colours.outlineGreen, colours.outlineBlue, 255);
+    visuals->DrawFilledQuad(kRuleLeft - kRuleOutline, top - kRuleOutline, kRuleRight + kRuleOutline,
+                            bottom + kRuleOutline);
+    glColor4ub(colours.red, colours.green, colours.blue, 255);
+    visuals->DrawFilledQuad(kRuleLeft, top, kRuleRight, bottom);
 }
 
 void DrawHeading(const char* heading) {
@@ -421,16 +442,28 @@ constexpr int kFadeTilesEndX = 704;
 constexpr int kFadeTilesEndY = 544;
 
 void DrawFadeOverlay(float opacity) {
-    const GLuint texture = SpriteOf(kFadeSprite).OGL_Texture;
+    if (!visuals->HasGLContext()) return;
+    const Visuals::Sprite& fade = SpriteOf(kFadeSprite);
+    const GLuint texture = fade.OGL_Texture;
+    glEnable(GL_TEXTURE_2D);
     visuals->EnableBlending();
-    const Visuals::QuadPlacement tile{0, 0, 1, 1, 0, 1, 1, 1, opacity, false, false, false};
+    glColor4f(1.0f, 1.0f, 1.0f, opacity);
     const float half = kFadeTileUnits / 2.0f;
+    if (fade.Uniform) {
+        // Tiles of one colour: a single quad over all of them is the same picture.
+        const float lastX =
+            static_cast<float>((kFadeTilesEndX - 1) / kFadeTileUnits * kFadeTileUnits);
+        const float lastY =
+            static_cast<float>((kFadeTilesEndY - 1) / kFadeTileUnits * kFadeTileUnits);
+        visuals->DrawTexturedQuad(texture, -half, -half, lastX + half, lastY + half);
+        return;
+    }
     for (int y = 0; y < kFadeTilesEndY; y += kFadeTileUnits) {
         for (int x = 0; x < kFadeTilesEndX; x += kFadeTileUnits) {
-            Visuals::QuadPlacement placed = tile;
-            placed.x = static_cast<float>(x);
-            placed.y = static_cast<float>(y);
-            visuals->DrawPlacedQuad(texture, placed, -half, -half, half, half);
+            glPushMatrix();
+            glTranslatef(static_cast<float>(x), static_cast<float>(y), 0.0f);
+            visuals->DrawTexturedQuad(texture, -half, -half, half, half);
+            glPopMatrix();
         }
     }
 }
@@ -540,7 +573,8 @@ void Screens::DisplayQuillnorthScreen() {
         DrawSpriteAt(kMakerLogoSprite, 320, 240);
         DrawText("TM", kFont14, 55, 295, kAlignRight, {1, 255, 1, 1, 1, 1});
         DrawText(kMakerSlogan, kFont22, 0, 307, kAlignCentre, {1, 255, 1, 1, 1, 1});
-        DrawText(kMakerWebAddress, kFont27, 0, 447, kAlignCentre, {1, 255, 1, 1, 90, 1});
+        DrawText(kMakerWebAddress, kFont27, 0, kMakerWebAddressY, kAlignCentre,
+                 {1, 255, 1, 1, 90, 1});
     }
     if (KeyOfFrame() == kDebugKey) {
         game->Debug++;
@@ -585,7 +619,7 @@ void Screens::DisplayTitleScreen() {
         }
         interface->DisplayAllButtonsOntoScreenBuffer();
         DrawText(kMakerRightsNotice, kFont27, 0, 420, kAlignCentre, kWhiteOnBlack);
-        DrawText(kMakerWebAddress, kFont27, 0, 447, kAlignCentre, kWhiteOnBlack);
+        DrawText(kMakerWebAddress, kFont27, 0, kMakerWebAddressY, kAlignCentre, kWhiteOnBlack);
     }
     interface->ProcessAllButtonsOnScreen();
     if (input->JoystickButtonOne[kInputJoystickOne] == 1)
@@ -1165,11 +1199,78 @@ void Screens::DisplayEndingSceneScreen() {
 
 namespace {
 
-void DrawBoardView() {
+// Calls visit(x, y, screenX, screenY) for every board tile in the scrolling view.
+template <typename Visit>
+void ForEachTileInView(Visit visit) {
     const int centreX = logic->PlayerPlayfieldX;
     const int centreY = logic->PlayerPlayfieldY;
     const float originX = kScreenCentreX - logic->PlayerXInBetweenTiles;
     const float originY = kScreenCentreY - logic->PlayerYInBetweenTiles;
+    for (int y = centreY - kViewRowsEachSide; y <= centreY + kViewRowsEachSide; y++) {
+        if (!InsideBoard(y)) continue;
+        for (int x = centreX - kViewColumnsEachSide; x <= centreX + kViewColumnsEachSide; x++) {
+            if (!InsideBoard(x)) continue;
+            visit(x, y, originX + kTileUnits * (x - centreX), originY + kTileUnits * (y - centreY));
+        }
+    }
+}
+
+// The backdrop behind the board: where a wall tile will hide it, it is not
+// drawn at all. The picture is cut along the walls' edges into the boxes of
+// the screen that no wall covers.
+void DrawBackdropAroundWalls() {
+    std::vector<Visuals::ScreenBox> walls;
+    if (visuals->SpriteHidesItsBox(kWallSprite)) {
+        const float halfWidth = static_cast<float>(SpriteOf(kWallSprite).Width / 2);
+        const float halfHeight = static_cast<float>(SpriteOf(kWallSprite).Height / 2);
+        ForEachTileInView([&](int x, int y, float screenX, float screenY) {
+            if (logic->TilePlayfield[x][y] == kTileWall)
+                walls.push_back({screenX - halfWidth, screenY - halfHeight, screenX + halfWidth,
+                                 screenY + halfHeight});
+        });
+    }
+    if (walls.empty()) {
+        visuals->DrawSpriteOntoScreenBuffer(kStaticSprite);
+        return;
+    }
+    std::vector<float> columns = {0.0f, kScreenUnitsWide};
+    std::vector<float> rows = {0.0f, kScreenUnitsHigh};
+    for (const Visuals::ScreenBox& wall : walls) {
+        for (float x : {wall.Left, wall.Right})
+            if (x > 0.0f && x < kScreenUnitsWide) columns.push_back(x);
+        for (float y : {wall.Top, wall.Bottom})
+            if (y > 0.0f && y < kScreenUnitsHigh) rows.push_back(y);
+    }
+    for (std::vector<float>* cuts : {&columns, &rows}) {
+        std::sort(cuts->begin(), cuts->end());
+        cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
+    }
+    std::vector<Visuals::ScreenBox> open;
+    for (size_t row = 0; row + 1 < rows.size(); row++) {
+        const float top = rows[row], bottom = rows[row + 1];
+        const float middleY = (top + bottom) / 2;
+        bool extending = false;
+        for (size_t column = 0; column + 1 < columns.size(); column++) {
+            const float left = columns[column], right = columns[column + 1];
+            const float middleX = (left + right) / 2;
+            bool covered = false;
+            for (const Visuals::ScreenBox& wall : walls)
+                covered = covered || (middleX > wall.Left && middleX < wall.Right &&
+                                      middleY > wall.Top && middleY < wall.Bottom);
+            if (covered) {
+                extending = false;
+            } else if (extending) {
+                open.back().Right = right;
+            } else {
+                open.push_back({left, top, right, bottom});
+                extending = true;
+            }
+        }
+    }
+    visuals->DrawSpriteParts(kStaticSprite, open);
+}
+
+void DrawBoardView() {
     if (logic->Level >= 1 && logic->Level <= kNumberOfTintedLevels) {
         const WallTint& tint = kWallTints[logic->Level - 1];
         Visuals::Sprite& wall = SpriteOf(kWallSprite);
@@ -1178,20 +1279,20 @@ void DrawBoardView() {
         wall.blueHue = tint.blue;
     }
     const bool bigPowerPellet = logic->PowerPelletAnimationTimer > kBigPowerPelletAbove;
-    for (int y = centreY - kViewRowsEachSide; y <= centreY + kViewRowsEachSide; y++) {
-        if (!InsideBoard(y)) continue;
-        for (int x = centreX - kViewColumnsEachSide; x <= centreX + kViewColumnsEachSide; x++) {
-            if (!InsideBoard(x)) continue;
-            const float screenX = originX + kTileUnits * (x - centreX);
-            const float screenY = originY + kTileUnits * (y - centreY);
-            if (logic->TilePlayfield[x][y] == kTileWall)
-                DrawSpriteAt(kWallSprite, screenX, screenY);
-            else if (logic->PelletsPlayfield[x][y] == kPellet)
-                DrawSpriteAt(kPelletSprite, screenX, screenY);
-            else if (logic->PelletsPlayfield[x][y] == kPowerPellet)
-                DrawSpriteAt(bigPowerPellet ? kPowerPelletSprite : kPelletSprite, screenX, screenY);
-        }
-    }
+    // Tiles never overlap, so each picture's tiles can be drawn together.
+    std::vector<Visuals::ScreenPoint> walls, pellets, powerPellets;
+    ForEachTileInView([&](int x, int y, float screenX, float screenY) {
+        if (logic->TilePlayfield[x][y] == kTileWall)
+            walls.push_back({screenX, screenY});
+        else if (logic->PelletsPlayfield[x][y] == kPellet ||
+                 (logic->PelletsPlayfield[x][y] == kPowerPellet && !bigPowerPellet))
+            pellets.push_back({screenX, screenY});
+        else if (logic->PelletsPlayfield[x][y] == kPowerPellet)
+            powerPellets.push_back({screenX, screenY});
+    });
+    visuals->DrawSpriteAtEach(kWallSprite, walls);
+    visuals->DrawSpriteAtEach(kPelletSprite, pellets);
+    visuals->DrawSpriteAtEach(kPowerPelletSprite, powerPellets);
 }
 
 void CountDownPowerTime() {
@@ -1208,17 +1309,24 @@ void CountDownPowerTime() {
 void DrawMiniMap() {
     DrawSpriteAt(kMapBackgroundSprite, 556, 391);
     const bool showPowerPellets = logic->PowerPelletAnimationTimer > kMapPowerPelletAbove;
+    // The hero's mark is larger than a dot: the dots after it, row by row, are
+    // drawn over it.
+    std::vector<Visuals::ScreenPoint> dotsBefore, dotsAfter;
+    std::vector<Visuals::ScreenPoint> hero;
     for (int y = 0; y < kBoardSize; y++) {
         for (int x = 0; x < kBoardSize; x++) {
             const float screenX = kMapLeftX + kMapDotSpacing * x;
             const float screenY = kMapTopY + kMapDotSpacing * y;
             const Uint8 pellet = logic->PelletsPlayfield[x][y];
             if (pellet == kPellet || (pellet == kPowerPellet && showPowerPellets))
-                DrawSpriteAt(kMapDotSprite, screenX, screenY);
+                (hero.empty() ? dotsBefore : dotsAfter).push_back({screenX, screenY});
             if (x == logic->PlayerPlayfieldX && y == logic->PlayerPlayfieldY)
-                DrawSpriteAt(kMapPlayerSprite, screenX, screenY);
+                hero.push_back({screenX, screenY});
         }
     }
+    visuals->DrawSpriteAtEach(kMapDotSprite, dotsBefore);
+    visuals->DrawSpriteAtEach(kMapPlayerSprite, hero);
+    visuals->DrawSpriteAtEach(kMapDotSprite, dotsAfter);
 }
 
 void DrawScoreLine() {
@@ -1331,7 +1439,7 @@ void Screens::DisplayPlayingGameScreen() {
         audio->ResumeMusicIfPaused();
         audio->PlayMusic(kMusicInGame, 1);
     }
-    visuals->DrawSpriteOntoScreenBuffer(kStaticSprite);
+    DrawBackdropAroundWalls();
     const PlayOutcome outcome = PlayGameFrame();
     if (outcome == PlayOutcome::GameOver || outcome == PlayOutcome::BoardCleared) return;
     if (logic->PauseGame) DrawPausePicture();

@@ -1,8 +1,11 @@
 #include "visuals.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -17,6 +20,7 @@ constexpr const char* kIconFile = "data/graphics/Icon.bmp";
 constexpr int kDefaultWindowWidth = 640;
 constexpr int kDefaultWindowHeight = 480;
 constexpr int kPathSize = 256;
+constexpr const char* kRasteriserThreads = "2";
 
 struct SpriteRow {
     int number;
@@ -270,48 +274,158 @@ void StampOutline(SDL_Surface* glyphs, SDL_Surface* destination, int left, int t
     if (glyphs->format->BytesPerPixel != 1 || destination->format->BytesPerPixel != 4) return;
     const Uint32 key = glyphs->format->colorkey;
     const bool keyed = (glyphs->flags & SDL_SRCCOLORKEY) != 0;
-    // Columns of the rendering that have a glyph pixel within outlineWidth rows
-    // above, for the row being stamped.
-    std::vector<Uint8> covered(static_cast<size_t>(glyphs->w));
+    // For the row being stamped: how many glyph pixels each column of the
+    // rendering has within outlineWidth rows above, kept up to date row by row.
+    std::vector<int> glyphsAbove(static_cast<size_t>(glyphs->w), 0);
     const Uint32 outline =
         SDL_MapRGBA(destination->format, outlineColor.r, outlineColor.g, outlineColor.b, 255);
     if (SDL_MUSTLOCK(glyphs)) SDL_LockSurface(glyphs);
     if (SDL_MUSTLOCK(destination)) SDL_LockSurface(destination);
+    auto countRow = [&](int row, int change) {
+        if (row < 0 || row >= glyphs->h) return;
+        const Uint8* indices = static_cast<const Uint8*>(glyphs->pixels) + row * glyphs->pitch;
+        for (int x = 0; x < glyphs->w; x++)
+            if (!keyed || indices[x] != key) glyphsAbove[static_cast<size_t>(x)] += change;
+    };
     for (int y = 0; y < glyphs->h + outlineWidth - 1; y++) {
+        countRow(y, 1);
+        countRow(y - outlineWidth, -1);
         const int targetY = top + y;
         if (targetY < 0 || targetY >= destination->h) continue;
-        for (int x = 0; x < glyphs->w; x++) {
-            bool found = false;
-            for (int dy = 0; dy < outlineWidth && !found; dy++) {
-                const int row = y - dy;
-                if (row < 0 || row >= glyphs->h) continue;
-                const Uint8 index =
-                    static_cast<const Uint8*>(glyphs->pixels)[row * glyphs->pitch + x];
-                found = !keyed || index != key;
-            }
-            covered[static_cast<size_t>(x)] = found ? 1 : 0;
-        }
         Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(destination->pixels) +
                                                targetY * destination->pitch);
+        // Covered columns within outlineWidth to the left, likewise.
+        int coveredLeft = 0;
         for (int x = 0; x < glyphs->w + outlineWidth - 1; x++) {
+            if (x < glyphs->w && glyphsAbove[static_cast<size_t>(x)] > 0) coveredLeft++;
+            const int leaving = x - outlineWidth;
+            if (leaving >= 0 && leaving < glyphs->w &&
+                glyphsAbove[static_cast<size_t>(leaving)] > 0)
+                coveredLeft--;
             const int targetX = left + x;
-            if (targetX < 0 || targetX >= destination->w) continue;
-            bool found = false;
-            for (int dx = 0; dx < outlineWidth && !found; dx++) {
-                const int column = x - dx;
-                found = column >= 0 && column < glyphs->w && covered[static_cast<size_t>(column)];
-            }
-            if (found) to[targetX] = outline;
+            if (coveredLeft > 0 && targetX >= 0 && targetX < destination->w) to[targetX] = outline;
         }
     }
     if (SDL_MUSTLOCK(destination)) SDL_UnlockSurface(destination);
     if (SDL_MUSTLOCK(glyphs)) SDL_UnlockSurface(glyphs);
 }
 
+bool TexelIsClear(const SDL_Surface* picture, int x, int y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) +
+                                                        y * picture->pitch);
+    return (row[x] & picture->format->Amask) == 0;
+}
+
+bool TexelsAreClear(const SDL_Surface* picture, int left, int top, int right, int bottom) {
+    for (int y = top; y < bottom; y++)
+        for (int x = left; x < right; x++)
+            if (!TexelIsClear(picture, x, y)) return false;
+    return true;
+}
+
+// A frame picture leaves its middle fully transparent; blended, those texels
+// change no pixel. Grows a clear rectangle from the middle as far as it goes and
+// keeps one texel of its rim, which a linear filter reads from the texels beyond
+// it. Too small a hole is not worth the extra pieces: w 0 then.
+constexpr int kSmallestHole = 32;
+
+SDL_Rect FindClearMiddle(SDL_Surface* picture) {
+    SDL_Rect none = {0, 0, 0, 0};
+    if (picture->format->BytesPerPixel != 4 || picture->format->Amask == 0) return none;
+    if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
+    int left = picture->w / 2, top = picture->h / 2, right = left + 1, bottom = top + 1;
+    bool grew = TexelIsClear(picture, left, top);
+    if (!grew) right = left;
+    while (grew) {
+        grew = false;
+        if (left > 0 && TexelsAreClear(picture, left - 1, top, left, bottom)) left--, grew = true;
+        if (right < picture->w && TexelsAreClear(picture, right, top, right + 1, bottom))
+            right++, grew = true;
+        if (top > 0 && TexelsAreClear(picture, left, top - 1, right, top)) top--, grew = true;
+        if (bottom < picture->h && TexelsAreClear(picture, left, bottom, right, bottom + 1))
+            bottom++, grew = true;
+    }
+    if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+    left++, top++, right--, bottom--;
+    if (right - left < kSmallestHole || bottom - top < kSmallestHole) return none;
+    SDL_Rect hole = {static_cast<Sint16>(left), static_cast<Sint16>(top),
+                     static_cast<Uint16>(right - left), static_cast<Uint16>(bottom - top)};
+    return hole;
+}
+
+// The box of the texels that are not fully transparent, one texel wider on
+// each side for the linear filter's reach. The texture repeats, so a filter at
+// one edge reads the texels of the other: an axis whose box touches an edge
+// keeps its whole length. Empty (w 0) for a picture with nothing to show.
+SDL_Rect FindVisibleBox(SDL_Surface* picture) {
+    SDL_Rect whole = {0, 0, static_cast<Uint16>(picture->w), static_cast<Uint16>(picture->h)};
+    if (picture->format->BytesPerPixel != 4 || picture->format->Amask == 0) return whole;
+    if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
+    int left = picture->w, top = picture->h, right = 0, bottom = 0;
+    for (int y = 0; y < picture->h; y++)
+        for (int x = 0; x < picture->w; x++)
+            if (!TexelIsClear(picture, x, y)) {
+                left = std::min(left, x), right = std::max(right, x + 1);
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            }
+    if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+    if (right <= left) return SDL_Rect{0, 0, 0, 0};
+    auto widen = [](int& from, int& to, int size) {
+        if (from == 0 || to == size) {
+            from = 0, to = size;
+        } else {
+            from--, to++;
+        }
+    };
+    widen(left, right, picture->w);
+    widen(top, bottom, picture->h);
+    return SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top),
+                    static_cast<Uint16>(right - left), static_cast<Uint16>(bottom - top)};
+}
+
+bool PictureIsOpaque(SDL_Surface* picture) {
+    if (picture->format->Amask == 0) return true;
+    if (picture->format->BytesPerPixel != 4) return false;
+    const Uint32 alpha = picture->format->Amask;
+    if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
+    bool opaque = true;
+    for (int y = 0; y < picture->h && opaque; y++) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(picture->pixels) + y * picture->pitch);
+        for (int x = 0; x < picture->w && opaque; x++)
+            opaque = (row[x] & alpha) == alpha;
+    }
+    if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+    return opaque;
+}
+
+bool PictureIsUniform(SDL_Surface* picture) {
+    const int bytes = picture->format->BytesPerPixel;
+    if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
+    const Uint8* first = static_cast<const Uint8*>(picture->pixels);
+    bool uniform = true;
+    for (int y = 0; y < picture->h && uniform; y++) {
+        const Uint8* row = first + y * picture->pitch;
+        for (int x = 0; x < picture->w && uniform; x++)
+            uniform = std::memcmp(row + x * bytes, first, static_cast<size_t>(bytes)) == 0;
+    }
+    if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+    return uniform;
+}
+
 bool CachedTextMatches(const Visuals::CachedText& entry, const char* text, TTF_Font* font,
                        const Uint8 colors[6]) {
     return entry.Font == font && std::memcmp(entry.Colors, colors, sizeof entry.Colors) == 0 &&
            entry.Text == text;
+}
+
+// The corners top-left, top-right, bottom-right, bottom-left as one triangle fan.
+void DrawQuadCorners(float left, float top, float right, float bottom) {
+    const GLfloat corners[] = {left,  top,    0.0f, right, top,    0.0f,
+                               right, bottom, 0.0f, left,  bottom, 0.0f};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, corners);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
 }  // namespace
@@ -330,7 +444,8 @@ Visuals::Visuals()
       VariableText{},
       LoadedTexts{},
       TotalNumberOfLoadedTexts(0),
-      PresentedFrames(0) {}
+      PresentedFrames(0),
+      BlendingPaused(false) {}
 
 Visuals::~Visuals() {
     UnloadAllTextsFromMemory();
@@ -350,6 +465,11 @@ bool Visuals::SetupGameWindow(int width, int height) {
     // frame into a hidden picture and copy that to the window, a full-screen copy
     // per presented frame. A player's own setting is kept.
     setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
+    // Without a graphics card, Mesa's software rasteriser starts a thread per
+    // core; a frame of this game keeps its pace with two, and spread over more
+    // the same work costs more CPU. Read when the window opens; a player's own
+    // setting is kept.
+    setenv("LP_NUM_THREADS", kRasteriserThreads, 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) != 0) {
         std::printf("ERROR: Unable to initialize SDL: %s\n", SDL_GetError());
         return false;
@@ -458,7 +578,7 @@ SDL_Surface* Visuals::CreateRGBASurface(int width, int height) {
     return surface;
 }
 
-SDL_Surface* Visuals::LoadImageAsRGBASurface(const char* file) {
+SDL_Surface* Visuals::LoadCheckedImage(const char* file) {
     SDL_Surface* image = IMG_Load(file);
     if (!image) {
         std::printf("ERROR: SDL could not load image %s\n", IMG_GetError());
@@ -477,6 +597,27 @@ SDL_Surface* Visuals::LoadImageAsRGBASurface(const char* file) {
         SDL_FreeSurface(image);
         return nullptr;
     }
+    return image;
+}
+
+bool Visuals::HoldsRGBAPixels(const SDL_Surface* surface) const {
+    const SDL_PixelFormat& format = *surface->format;
+    return format.BytesPerPixel == 4 && format.Rmask == R_Mask && format.Gmask == G_Mask &&
+           format.Bmask == B_Mask && format.Amask == A_Mask &&
+           (surface->flags & SDL_SRCCOLORKEY) == 0;
+}
+
+bool Visuals::HoldsRGBPixels(const SDL_Surface* surface) const {
+    const SDL_PixelFormat& format = *surface->format;
+    // Rows padded to four bytes, as the GL reads them by default.
+    return format.BytesPerPixel == 3 && format.Rmask == R_Mask && format.Gmask == G_Mask &&
+           format.Bmask == B_Mask && format.Amask == 0 && (surface->flags & SDL_SRCCOLORKEY) == 0 &&
+           surface->pitch == (surface->w * 3 + 3) / 4 * 4;
+}
+
+SDL_Surface* Visuals::ConvertToRGBASurface(SDL_Surface* image) {
+    // Decoded as the GL reads it already: no copy needed.
+    if (HoldsRGBAPixels(image)) return image;
     SDL_Surface* converted = CreateRGBASurface(image->w, image->h);
     if (converted) {
         // A plain copy keeps the image's own alpha; colour-keyed pixels are
@@ -490,6 +631,11 @@ SDL_Surface* Visuals::LoadImageAsRGBASurface(const char* file) {
     return converted;
 }
 
+SDL_Surface* Visuals::LoadImageAsRGBASurface(const char* file) {
+    SDL_Surface* image = LoadCheckedImage(file);
+    return image ? ConvertToRGBASurface(image) : nullptr;
+}
+
 GLuint Visuals::UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLint filter) {
     if (!HasGLContext() || !surface) return 0;
     GLuint texture = 0;
@@ -498,8 +644,10 @@ GLuint Visuals::UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLin
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    // Three-byte rows are padded to four bytes, which the alignment covers.
+    const int bytesPerPixel = surface->format->BytesPerPixel;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, surface->pitch / 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, bytesPerPixel == 4 ? surface->pitch / 4 : 0);
     glTexImage2D(GL_TEXTURE_2D, 0, 4, surface->w, surface->h, 0, format, GL_UNSIGNED_BYTE,
                  surface->pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -510,17 +658,20 @@ GLuint Visuals::UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLin
 void Visuals::DrawTexturedQuad(GLuint texture, float left, float top, float right, float bottom,
                                float textureRight, float textureBottom) {
     if (!HasGLContext() || texture == 0) return;
-    const GLfloat corners[] = {left,  top,    0.0f, right, top,    0.0f,
-                               right, bottom, 0.0f, left,  bottom, 0.0f};
     const GLfloat textureCorners[] = {0.0f,         0.0f,          textureRight, 0.0f,
                                       textureRight, textureBottom, 0.0f,         textureBottom};
     glBindTexture(GL_TEXTURE_2D, texture);
     glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, corners);
     glTexCoordPointer(2, GL_FLOAT, 0, textureCorners);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    DrawQuadCorners(left, top, right, bottom);
+}
+
+void Visuals::DrawFilledQuad(float left, float top, float right, float bottom) {
+    if (!HasGLContext()) return;
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    DrawQuadCorners(left, top, right, bottom);
 }
 
 void Visuals::EnableBlending() {
@@ -544,15 +695,35 @@ const char* Visuals::SpriteImageFile(int number) {
 
 bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
     if (!HasGLContext()) return false;
-    for (const SpriteRow& row : kSpriteTable) {
-        char path[kPathSize];
-        std::snprintf(path, sizeof path, "data/graphics/%s", row.file);
-        SDL_Surface* surface = LoadImageAsRGBASurface(path);
-        if (!surface) return false;
+    // A picture listed under several numbers is decoded once, kept until its last row.
+    SDL_Surface* decoded[kSpriteTableRows] = {};
+    auto freeDecoded = [&decoded] {
+        for (SDL_Surface*& surface : decoded)
+            if (surface) SDL_FreeSurface(surface), surface = nullptr;
+    };
+    for (int index = 0; index < kSpriteTableRows; index++) {
+        const SpriteRow& row = kSpriteTable[index];
+        SDL_Surface* surface = nullptr;
+        for (int earlier = 0; earlier < index && !surface; earlier++)
+            if (decoded[earlier] && std::strcmp(kSpriteTable[earlier].file, row.file) == 0)
+                std::swap(surface, decoded[earlier]);
+        if (!surface) {
+            char path[kPathSize];
+            std::snprintf(path, sizeof path, "data/graphics/%s", row.file);
+            surface = LoadCheckedImage(path);
+            // An opaque picture is uploaded as its three-byte pixels; anything else
+            // as four-byte RGBA.
+            if (surface && !HoldsRGBPixels(surface)) surface = ConvertToRGBASurface(surface);
+            if (!surface) {
+                freeDecoded();
+                return false;
+            }
+        }
 
         Sprite& sprite = Sprites[row.number];
         DeleteTexture(sprite.OGL_Texture, true);
-        sprite.OGL_Texture = UploadSurfaceAsTexture(surface, GL_RGBA, GL_NEAREST);
+        sprite.OGL_Texture = UploadSurfaceAsTexture(
+            surface, surface->format->BytesPerPixel == 3 ? GL_RGB : GL_RGBA, GL_NEAREST);
         sprite.ScreenX = kScreenUnitsWide / 2;
         sprite.ScreenY = kScreenUnitsHigh / 2;
         sprite.ScaleX = 1.0f;
@@ -570,7 +741,19 @@ bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
         sprite.CenterX = surface->w / 2;
         sprite.CenterY = surface->h / 2;
         sprite.AnimationTimer = 0;
-        SDL_FreeSurface(surface);
+        sprite.Visible = FindVisibleBox(surface);
+        sprite.Hole = FindClearMiddle(surface);
+        sprite.Opaque = PictureIsOpaque(surface);
+        sprite.Uniform = PictureIsUniform(surface);
+        sprite.Filter = GL_NEAREST;
+        sprite.BoundFilter = GL_NEAREST;
+        bool usedAgain = false;
+        for (int later = index + 1; later < kSpriteTableRows && !usedAgain; later++)
+            usedAgain = std::strcmp(kSpriteTable[later].file, row.file) == 0;
+        if (usedAgain)
+            decoded[index] = surface;
+        else
+            SDL_FreeSurface(surface);
     }
     std::printf("Loaded and initialized all sprite images into memory\n");
     return true;
@@ -602,15 +785,181 @@ void Visuals::DrawPlacedQuad(GLuint texture, const QuadPlacement& placement, flo
 }
 
 void Visuals::DrawSpriteOntoScreenBuffer(Uint16 number) {
-    if (number >= kNumberOfSprites) return;
+    if (number >= kNumberOfSprites || !HasGLContext()) return;
+    Sprite& sprite = Sprites[number];
+    if (sprite.OGL_Texture == 0) return;
+
+    glPushMatrix();
+    // Applied in this order the picture turns about its centre first, is then
+    // stretched along the screen's axes and last moved into place.
+    glTranslatef(sprite.ScreenX, sprite.ScreenY, 0.0f);
+    glScalef(sprite.ScaleX, sprite.ScaleY, 1.0f);
+    glRotatef(sprite.RotationDegree, 0.0f, 0.0f, 1.0f);
+    const bool blending =
+        BeginSpriteDraw(sprite, TexelsLandOnPixels(sprite, sprite.ScreenX, sprite.ScreenY));
+    AddSpritePieces(sprite, blending, 0.0f, 0.0f);
+    DrawPieces();
+    EndSpriteDraw();
+    glPopMatrix();
+}
+
+bool Visuals::TexelsLandOnPixels(const Sprite& sprite, float x, float y) const {
+    return ScreenWidth == kDefaultWindowWidth && ScreenHeight == kDefaultWindowHeight &&
+           sprite.ScaleX == 1.0f && sprite.ScaleY == 1.0f && sprite.RotationDegree == 0.0f &&
+           sprite.Width % 2 == 0 && sprite.Height % 2 == 0 && x == std::floor(x) &&
+           y == std::floor(y);
+}
+
+bool Visuals::BeginSpriteDraw(Sprite& sprite, bool landsOnPixels) {
+    glBindTexture(GL_TEXTURE_2D, sprite.OGL_Texture);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(sprite.redHue, sprite.greenHue, sprite.blueHue, sprite.Transparency);
+    if (sprite.Smooth) {
+        EnableBlending();
+        sprite.Filter = GL_LINEAR;
+    }
+    // A linear filter that samples every texel at its centre reads that texel alone.
+    const GLint filter = landsOnPixels ? GL_NEAREST : sprite.Filter;
+    if (filter != sprite.BoundFilter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        sprite.BoundFilter = filter;
+    }
+    const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
+    // An opaque picture at full opacity blends into itself: the same pixels unblended.
+    BlendingPaused = blending && sprite.Opaque && sprite.Transparency >= 1.0f;
+    if (BlendingPaused) glDisable(GL_BLEND);
+    return blending && !BlendingPaused;
+}
+
+void Visuals::EndSpriteDraw() {
+    if (BlendingPaused) glEnable(GL_BLEND);
+    BlendingPaused = false;
+}
+
+void Visuals::DrawSpriteAtEach(Uint16 number, const std::vector<ScreenPoint>& positions) {
+    if (number >= kNumberOfSprites || !HasGLContext() || positions.empty()) return;
+    Sprite& sprite = Sprites[number];
+    if (sprite.OGL_Texture == 0) return;
+    // Unturned and unscaled, a corner's place is its position plus its offset,
+    // which is what the model-view matrix of a single draw would compute.
+    const bool placedByOffset =
+        sprite.RotationDegree == 0.0f && sprite.ScaleX == 1.0f && sprite.ScaleY == 1.0f;
+    if (!placedByOffset) {
+        for (const ScreenPoint& position : positions) {
+            sprite.ScreenX = position.X;
+            sprite.ScreenY = position.Y;
+            DrawSpriteOntoScreenBuffer(number);
+        }
+        return;
+    }
+    bool landsOnPixels = true;
+    for (const ScreenPoint& position : positions)
+        landsOnPixels = landsOnPixels && TexelsLandOnPixels(sprite, position.X, position.Y);
+    const bool blending = BeginSpriteDraw(sprite, landsOnPixels);
+    for (const ScreenPoint& position : positions)
+        AddSpritePieces(sprite, blending, position.X, position.Y);
+    DrawPieces();
+    EndSpriteDraw();
+    sprite.ScreenX = positions.back().X;
+    sprite.ScreenY = positions.back().Y;
+}
+
+bool Visuals::SpriteHidesItsBox(Uint16 number) const {
+    if (number >= kNumberOfSprites) return false;
     const Sprite& sprite = Sprites[number];
-    const QuadPlacement placement{sprite.ScreenX,  sprite.ScreenY,        sprite.ScaleX,
-                                  sprite.ScaleY,   sprite.RotationDegree, sprite.redHue,
-                                  sprite.greenHue, sprite.blueHue,        sprite.Transparency,
-                                  sprite.Smooth,   sprite.FlipX,          sprite.FlipY};
+    return sprite.OGL_Texture != 0 && sprite.Opaque && sprite.Transparency >= 1.0f &&
+           sprite.RotationDegree == 0.0f && sprite.ScaleX == 1.0f && sprite.ScaleY == 1.0f;
+}
+
+void Visuals::DrawSpriteParts(Uint16 number, const std::vector<ScreenBox>& parts) {
+    if (number >= kNumberOfSprites || !HasGLContext()) return;
+    Sprite& sprite = Sprites[number];
+    if (sprite.OGL_Texture == 0) return;
+    const float left = sprite.ScreenX - static_cast<float>(sprite.Width / 2);
+    const float top = sprite.ScreenY - static_cast<float>(sprite.Height / 2);
+    if (sprite.RotationDegree != 0.0f || sprite.ScaleX != 1.0f || sprite.ScaleY != 1.0f ||
+        sprite.FlipX || sprite.FlipY || left != static_cast<float>(static_cast<int>(left)) ||
+        top != static_cast<float>(static_cast<int>(top))) {
+        DrawSpriteOntoScreenBuffer(number);
+        return;
+    }
+    glPushMatrix();
+    glTranslatef(sprite.ScreenX, sprite.ScreenY, 0.0f);
+    BeginSpriteDraw(sprite, TexelsLandOnPixels(sprite, sprite.ScreenX, sprite.ScreenY));
+    // Unturned and unscaled, a unit of the drawing space is a texel of the picture.
+    auto texel = [](float at, float from, int size) {
+        return std::min(std::max(static_cast<int>(at - from), 0), size);
+    };
+    for (const ScreenBox& part : parts)
+        AddSpritePiece(sprite, texel(part.Left, left, sprite.Width),
+                       texel(part.Top, top, sprite.Height), texel(part.Right, left, sprite.Width),
+                       texel(part.Bottom, top, sprite.Height), 0.0f, 0.0f);
+    DrawPieces();
+    EndSpriteDraw();
+    glPopMatrix();
+}
+
+void Visuals::AddSpritePiece(const Sprite& sprite, int left, int top, int right, int bottom,
+                             float offsetX, float offsetY) {
+    if (right <= left || bottom <= top) return;
+    // The sprite's quad runs from -half to +half; a flip exchanges its edges.
     const float halfWidth = static_cast<float>(sprite.Width / 2);
     const float halfHeight = static_cast<float>(sprite.Height / 2);
-    DrawPlacedQuad(sprite.OGL_Texture, placement, -halfWidth, -halfHeight, halfWidth, halfHeight);
+    const float edgeLeft = sprite.FlipX ? halfWidth : -halfWidth;
+    const float edgeTop = sprite.FlipY ? halfHeight : -halfHeight;
+    const float spanX = -2.0f * edgeLeft;
+    const float spanY = -2.0f * edgeTop;
+    const float width = static_cast<float>(sprite.Width);
+    const float height = static_cast<float>(sprite.Height);
+    auto x = [&](int texel) {
+        return offsetX + edgeLeft + spanX * static_cast<float>(texel) / width;
+    };
+    auto y = [&](int texel) {
+        return offsetY + edgeTop + spanY * static_cast<float>(texel) / height;
+    };
+    const GLfloat corners[] = {x(left), y(top), x(right), y(top),    x(right), y(bottom),
+                               x(left), y(top), x(right), y(bottom), x(left),  y(bottom)};
+    const float u0 = static_cast<float>(left) / width, u1 = static_cast<float>(right) / width;
+    const float v0 = static_cast<float>(top) / height, v1 = static_cast<float>(bottom) / height;
+    const GLfloat textureCorners[] = {u0, v0, u1, v0, u1, v1, u0, v0, u1, v1, u0, v1};
+    PieceCorners.insert(PieceCorners.end(), std::begin(corners), std::end(corners));
+    PieceTextureCorners.insert(PieceTextureCorners.end(), std::begin(textureCorners),
+                               std::end(textureCorners));
+}
+
+void Visuals::AddSpritePieces(const Sprite& sprite, bool blending, float offsetX, float offsetY) {
+    if (!blending) {
+        AddSpritePiece(sprite, 0, 0, sprite.Width, sprite.Height, offsetX, offsetY);
+        return;
+    }
+    // Blended, fully transparent texels change nothing: only the box of the
+    // visible ones, and around a clear middle only the four strips.
+    const SDL_Rect& box = sprite.Visible;
+    const int left = box.x, top = box.y, right = box.x + box.w, bottom = box.y + box.h;
+    const SDL_Rect& hole = sprite.Hole;
+    if (hole.w == 0) {
+        AddSpritePiece(sprite, left, top, right, bottom, offsetX, offsetY);
+        return;
+    }
+    const int holeLeft = std::max<int>(hole.x, left), holeRight = std::min(hole.x + hole.w, right);
+    const int holeTop = std::max<int>(hole.y, top), holeBottom = std::min(hole.y + hole.h, bottom);
+    AddSpritePiece(sprite, left, top, right, holeTop, offsetX, offsetY);
+    AddSpritePiece(sprite, left, holeTop, holeLeft, holeBottom, offsetX, offsetY);
+    AddSpritePiece(sprite, holeRight, holeTop, right, holeBottom, offsetX, offsetY);
+    AddSpritePiece(sprite, left, holeBottom, right, bottom, offsetX, offsetY);
+}
+
+void Visuals::DrawPieces() {
+    if (!PieceCorners.empty()) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, PieceCorners.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, PieceTextureCorners.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(PieceCorners.size() / 2));
+    }
+    PieceCorners.clear();
+    PieceTextureCorners.clear();
 }
 
 bool Visuals::LoadFontsIntoMemory() {

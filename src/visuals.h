@@ -3,6 +3,7 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 #include "SDL.h"
 #include "SDL_opengl.h"
@@ -77,6 +78,23 @@ public:
         int Width, Height;
         int CenterX, CenterY;
         int AnimationTimer;
+        // Found in the picture at load, so that drawing can leave out work that
+        // cannot change a pixel.
+        SDL_Rect Visible;   // the texels that can show when blended, with the filter's reach
+        SDL_Rect Hole;      // fully transparent middle, with the filter's reach; w 0 for none
+        bool Opaque;        // every texel fully opaque
+        bool Uniform;       // every texel the same colour and opacity
+        GLint Filter;       // the texture's filter as the attributes made it (Smooth: linear)
+        GLint BoundFilter;  // the filter the texture has in the GL at the moment
+    };
+
+    // A position in the 640 by 480 drawing space.
+    struct ScreenPoint {
+        float X, Y;
+    };
+    // A rectangle of the 640 by 480 drawing space.
+    struct ScreenBox {
+        float Left, Top, Right, Bottom;
     };
 
     struct LoadedText {
@@ -133,6 +151,41 @@ public:
     bool LoadSpritesIntoMemoryAndInitialize();
     void UnloadSpritesFromMemory();
     void DrawSpriteOntoScreenBuffer(Uint16 number);
+    // Draws the sprite at each position in turn, with its other attributes, as
+    // one draw call; the sprite is left at the last position.
+    void DrawSpriteAtEach(Uint16 number, const std::vector<ScreenPoint>& positions);
+    // True when a draw of the sprite replaces every pixel of its box (its
+    // picture is opaque, it is drawn at full opacity, neither turned nor scaled):
+    // whatever was drawn there before cannot show.
+    bool SpriteHidesItsBox(Uint16 number) const;
+    // Draws only the parts of the sprite that lie in the given boxes, as the same
+    // pixels of a whole draw; a turned, scaled, flipped or off-grid sprite is
+    // drawn whole.
+    void DrawSpriteParts(Uint16 number, const std::vector<ScreenBox>& parts);
+
+    // Rectangles of a picture's texels, drawn together in one draw call; each
+    // is drawn as its part of the sprite's quad would be.
+    std::vector<GLfloat> PieceCorners;
+    std::vector<GLfloat> PieceTextureCorners;
+    // Adds the texels [left, right) by [top, bottom) of a sprite, placed in the
+    // sprite's own (model-view) space, moved by (offsetX, offsetY).
+    void AddSpritePiece(const Sprite& sprite, int left, int top, int right, int bottom,
+                        float offsetX, float offsetY);
+    // Adds what of the sprite can show: all of it, or around its hole when blending.
+    void AddSpritePieces(const Sprite& sprite, bool blending, float offsetX, float offsetY);
+    // Draws the pieces added with the bound texture and forgets them.
+    void DrawPieces();
+    // Binds the sprite's texture and sets the colour, blending and filter its
+    // attributes ask for; returns whether the draw blends. EndSpriteDraw gives
+    // back the blending that a draw of an opaque picture goes without.
+    // landsOnPixels: every texel falls on one pixel, where nearest filtering
+    // gives what linear filtering gives.
+    bool BeginSpriteDraw(Sprite& sprite, bool landsOnPixels);
+    // True when the sprite's texels fall one to one on the window's pixels at
+    // (x, y): a 640 by 480 window, neither turned nor scaled, on whole units.
+    bool TexelsLandOnPixels(const Sprite& sprite, float x, float y) const;
+    void EndSpriteDraw();
+    bool BlendingPaused;
 
     bool LoadFontsIntoMemory();
     void UnloadFontsFromMemory();
@@ -152,9 +205,17 @@ public:
     // are powers of two and converts it to 32-bit RGBA keeping its alpha.
     // Returns null (after printing the reason) on failure.
     SDL_Surface* LoadImageAsRGBASurface(const char* file);
+    // The decoded picture once both sizes are checked; null after printing why.
+    SDL_Surface* LoadCheckedImage(const char* file);
+    // Takes the decoded picture and returns it as 32-bit RGBA keeping its alpha:
+    // itself when it is decoded so already, else a converted copy.
+    SDL_Surface* ConvertToRGBASurface(SDL_Surface* image);
+    // Pixels the GL reads as they are: four bytes RGBA, or three bytes RGB.
+    bool HoldsRGBAPixels(const SDL_Surface* surface) const;
+    bool HoldsRGBPixels(const SDL_Surface* surface) const;
     // A blank, fully transparent 32-bit RGBA surface.
     SDL_Surface* CreateRGBASurface(int width, int height);
-    // Uploads a 32-bit surface as a new texture with the given filter.
+    // Uploads a 32-bit (or, as GL_RGB, a 24-bit) surface as a new texture with the given filter.
     GLuint UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLint filter);
     // Writes text with an outline of outlineWidth by outlineWidth copies onto
     // destination; the outline's top-left copy lands at (x, y) and the text
@@ -182,9 +243,11 @@ public:
         float red, green, blue, alpha;
         bool smooth, flipX, flipY;
     };
-    // The one drawer of sprites and widgets; nothing without a window or texture.
+    // The drawer of widgets and fade tiles; nothing without a window or texture.
     void DrawPlacedQuad(GLuint texture, const QuadPlacement& placement, float left, float top,
                         float right, float bottom);
+    // The same quad without a texture, filled with the current colour: solid lines and bars.
+    void DrawFilledQuad(float left, float top, float right, float bottom);
     // Alpha blending (source alpha, one minus source alpha); nothing switches it off.
     void EnableBlending();
     // Blending on, and linear filters for the bound texture (they stay with it).

@@ -779,22 +779,24 @@ def draw_warehouse_sunrise(surface):
 # Logos
 
 
-# 5x5 pixel letters for the maker's name ("#" is lit): the name spans the picture's width.
+# 7x5 pixel letters for the maker's name ("#" is lit), upright strokes two pixels wide.
 PIXEL_LETTERS = {
-    "Q": [".###.", "#...#", "#...#", "#..##", ".####"],
-    "U": ["#...#", "#...#", "#...#", "#...#", ".###."],
-    "I": ["#####", "..#..", "..#..", "..#..", "#####"],
-    "L": ["#....", "#....", "#....", "#....", "#####"],
-    "N": ["#...#", "##..#", "#.#.#", "#..##", "#...#"],
-    "O": [".###.", "#...#", "#...#", "#...#", ".###."],
-    "R": ["####.", "#...#", "####.", "#..#.", "#...#"],
-    "T": ["#####", "..#..", "..#..", "..#..", "..#.."],
-    "H": ["#...#", "#...#", "#####", "#...#", "#...#"],
+    "Q": [".#####.", "##...##", "##...##", "##..###", ".######"],
+    "U": ["##...##", "##...##", "##...##", "##...##", ".#####."],
+    "I": ["#######", "..###..", "..###..", "..###..", "#######"],
+    "L": ["##.....", "##.....", "##.....", "##.....", "#######"],
+    "N": ["##...##", "###..##", "##.#.##", "##..###", "##...##"],
+    "O": [".#####.", "##...##", "##...##", "##...##", ".#####."],
+    "R": ["######.", "##...##", "######.", "##..##.", "##...##"],
+    "T": ["#######", "..###..", "..###..", "..###..", "..###.."],
+    "H": ["##...##", "##...##", "#######", "##...##", "##...##"],
 }
 
-# Rows of the maker's picture that may hold visible pixels: the game writes its "TM" at screen
-# y 295, and the picture is stretched 8 times vertically around row 16 at y 240.
-MAKER_LOGO_SIZE = (64, 32)
+# The game draws the maker's picture 5 times wide and 8 times tall, centred on the screen, and
+# writes its "TM" right-aligned 55 units from the screen's right edge (from about x 562) at y
+# 295: the art runs from x 95 to 555, 90 of the 128 columns, so the sign sits just right of
+# the name. Rows that may hold visible pixels end above the TM; row 16 is at y 240.
+MAKER_LOGO_SIZE = (128, 32)
 MAKER_LOGO_LAST_ROW = 21
 
 
@@ -809,7 +811,7 @@ def draw_maker_logo(surface):
     ctx = cairo.Context(mask)
     ctx.set_antialias(cairo.ANTIALIAS_NONE)
     ctx.scale(1 / 5, 1 / 8)
-    cx, cy = 160, 60
+    cx, cy = 320, 60
 
     def star(radius_long, radius_short, colour):
         ctx.new_path()
@@ -823,9 +825,9 @@ def draw_maker_logo(surface):
 
     # The quill: a slim feather from lower left to upper right, with the star over its middle.
     ctx.new_path()
-    ctx.move_to(cx - 150, cy + 56)
-    ctx.curve_to(cx - 60, cy + 8, cx + 40, cy - 44, cx + 150, cy - 56)
-    ctx.curve_to(cx + 100, cy - 14, cx + 10, cy + 32, cx - 150, cy + 56)
+    ctx.move_to(cx - 225, cy + 56)
+    ctx.curve_to(cx - 90, cy + 8, cx + 60, cy - 44, cx + 225, cy - 56)
+    ctx.curve_to(cx + 150, cy - 14, cx + 15, cy + 32, cx - 225, cy + 56)
     ctx.set_source_rgb(0, 0, 1)
     ctx.fill()
     star(56, 14, (1, 0, 0))
@@ -850,12 +852,13 @@ def draw_maker_logo(surface):
         for x in range(width):
             if pixels[y][x] == outer and y > cy / 8 + 1:
                 pixels[y][x] = rgb("#e89a1a")
-            if pixels[y][x] == quill and (y > cy / 8 + 1 or x > 55):
+            if pixels[y][x] == quill and (y > cy / 8 + 1 or x > 98):
                 pixels[y][x] = rgb("#1aa84a")
 
     # The name in pixel letters along rows 16..20.
     word = "QUILLNORTH"
-    word_width = sum(len(PIXEL_LETTERS[c][0]) for c in word) + len(word) - 1
+    spacing = 2
+    word_width = sum(len(PIXEL_LETTERS[c][0]) for c in word) + spacing * (len(word) - 1)
     x = (width - word_width) // 2
     top = 16
     for letter in word:
@@ -864,7 +867,7 @@ def draw_maker_logo(surface):
             for dx, cell in enumerate(row):
                 if cell == "#":
                     pixels[top + dy][x + dx] = rgb("#f4fff4") if dy < 3 else rgb("#9affb0")
-        x += len(rows[0]) + 1
+        x += len(rows[0]) + spacing
 
     # One-pixel dark outline around everything keeps the shapes crisp on black.
     outlined = [row[:] for row in pixels]
@@ -1169,11 +1172,20 @@ def draw_button(surface):
     ctx.stroke()
 
 
+# The selectors flank the "Back" plate at y 458, between the rule whose last row is y 433 and the
+# window's last row 479: drawn 42 rows tall around the picture's centre (rows 11 to 52) they fit
+# there whole.
+SELECTOR_SCALE = 21 / 27.5
+
+
 def draw_selector(surface, points_right):
     ctx = cairo.Context(surface)
     if not points_right:
         ctx.translate(64, 0)
         ctx.scale(-1, 1)
+    ctx.translate(32, 32)
+    ctx.scale(SELECTOR_SCALE, SELECTOR_SCALE)
+    ctx.translate(-32, -32)
     # A chunky rounded arrow head with a short tail, pointing right.
     ctx.new_path()
     ctx.move_to(56, 32)

@@ -287,21 +287,6 @@ TEST(PictureFiles, PicturesLeaveTheScreensTextsClear) {
     }
 }
 
-// The maker's "TM" is written right of the logo: its art runs across the whole picture so the
-// sign sits beside the name instead of floating far off.
-TEST(PictureFiles, MakerLogoArtSpansItsPicture) {
-    const Picture logo = LoadPicture("data/graphics/Quillnorth-Logo.png");
-    ASSERT_TRUE(logo.Loaded());
-    int left = logo.width, right = -1;
-    for (int y = 0; y < logo.height; ++y)
-        for (int x = 0; x < logo.width; ++x)
-            if (logo.Solid(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    EXPECT_GE(right - left + 1, logo.width - 4) << "art from column " << left << " to " << right;
-}
-
 // Characters and logos are drawn over backdrops and other pictures: a filled background would
 // show as a box around them.
 TEST(PictureFiles, CharactersAndLogosStandOnTransparentBackgrounds) {

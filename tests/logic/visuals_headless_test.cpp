@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "interface.h"
@@ -44,6 +45,7 @@ TEST(VisualsWithoutWindow, LoadersFailSilentlyAndDrawersDrawNothing) {
                                           255, 0, 0, 0);
         headless.DrawLoadedTextOntoScreenBuffer(1, 320, 100);
         headless.DrawTexturedQuad(1, 0, 0, 64, 64);
+        headless.DrawFilledQuad(0, 0, 64, 64);
         headless.DisplayScreenBufferOntoDisplay();
         widgets.DrawGUI(2);
         EXPECT_TRUE(headless.TextCache.empty());
@@ -81,6 +83,24 @@ TEST(VisualsWithoutWindow, FailedVideoModeIsReported) {
     EXPECT_FALSE(headless.HasGLContext());
     EXPECT_TRUE(headless.ColorIsRGBA) << "set-up stopped before the masks";
     EXPECT_FALSE(headless.LoadSpritesIntoMemoryAndInitialize());
+}
+
+TEST(VisualsWithoutWindow, RasteriserThreadsDefaultToTwoUnlessThePlayerSetsThem) {
+    ScopedEnvironment noDisplay("SDL_VIDEODRIVER", "dummy");
+    struct Case {
+        const char* players;  // null: not set
+        const char* expected;
+    };
+    for (const Case& row : {Case{nullptr, "2"}, Case{"8", "8"}, Case{"0", "0"}}) {
+        ScopedEnvironment threads("LP_NUM_THREADS", row.players);
+        Visuals headless;
+        testing::internal::CaptureStdout();
+        headless.SetupGameWindow(640, 480);
+        testing::internal::GetCapturedStdout();
+        const char* value = std::getenv("LP_NUM_THREADS");
+        ASSERT_NE(value, nullptr);
+        EXPECT_STREQ(value, row.expected) << (row.players ? row.players : "unset");
+    }
 }
 
 TEST(VisualsNextPowerOfTwo, IsTheSmallestPowerOfTwoNotBelowN) {

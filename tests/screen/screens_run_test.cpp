@@ -86,6 +86,23 @@ int CountPixels(int left, int top, int right, int bottom, Test test) {
     return count;
 }
 
+// The first and last columns of a box of the presented picture that hold a pixel
+// passing the test; -1, -1 for none.
+template <typename Test>
+std::pair<int, int> ColumnsWith(int left, int top, int right, int bottom, Test test) {
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgb = ReadScreen(&width, &height);
+    std::pair<int, int> columns{-1, -1};
+    for (int y = top; y <= bottom; y++)
+        for (int x = left; x <= right; x++) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+            if (!test(Rgb{rgb[at], rgb[at + 1], rgb[at + 2]})) continue;
+            if (columns.first < 0 || x < columns.first) columns.first = x;
+            columns.second = std::max(columns.second, x);
+        }
+    return columns;
+}
+
 bool IsRed(Rgb pixel) {
     return pixel.r > 180 && pixel.g < 80 && pixel.b < 80;
 }
@@ -275,6 +292,86 @@ TEST_F(ScreensInWindow, HighScoresMarkTheLastGameInRedUntilCleared) {
 }
 
 // ---------------------------------------------------------------------------
+// Layout: the lowest lines, the maker's TM, the rules.
+
+bool IsBrightGreen(Rgb pixel) {
+    return pixel.g > 200 && pixel.r < 100 && pixel.b < 100;
+}
+bool IsWhite(Rgb pixel) {
+    return pixel.r > 200 && pixel.g > 200 && pixel.b > 200;
+}
+bool IsYellowOrOrange(Rgb pixel) {
+    return pixel.r > 200 && pixel.g > 60 && pixel.b < 100;
+}
+bool IsYellow(Rgb pixel) {
+    return pixel.r > 200 && pixel.g > 200 && pixel.b < 80;
+}
+
+// Shows the maker's logo the way a player who clicks past the partner's logo sees it.
+void ReachMakerLogo() {
+    ASSERT_TRUE(RunFramesUntil([] { return screens->ScreenToDisplay == kScreenPartnerLogo; }, 5));
+    ASSERT_TRUE(RunFramesUntil([] { return screens->ScreenTransitionStatus == kFadeShown; }, 20));
+    ClickAt(320, 240);
+    ASSERT_TRUE(RunFramesUntil(
+        [] {
+            return screens->ScreenToDisplay == kScreenMakerLogo &&
+                   screens->ScreenTransitionStatus == kFadeShown;
+        },
+        40));
+    RunFrames(2);
+}
+
+// The lowest line of a screen keeps its fill two rows clear of the window's last row, so the
+// outline around its descenders (or the arrows' tips) is whole.
+TEST_F(ScreensInWindow, NothingIsCutByTheWindowsBottomEdge) {
+    struct BottomCase {
+        const char* what;
+        Uint8 screen;
+        int left, right;  // the columns the lowest drawing covers
+        bool (*fill)(Rgb);
+    };
+    const BottomCase cases[] = {
+        {"maker logo's web address", kScreenMakerLogo, 150, 490, IsBrightGreen},
+        {"title's web address", kScreenTitle, 150, 490, IsWhite},
+        {"selectors beside Back", kScreenHighScores, 130, 510, IsYellowOrOrange},
+    };
+    for (const BottomCase& c : cases) {
+        if (c.screen == kScreenMakerLogo)
+            ReachMakerLogo();
+        else
+            JumpTo(c.screen);
+        if (HasFatalFailure()) return;
+        EXPECT_GT(CountPixels(c.left, 440, c.right, 477, c.fill), 100) << c.what << ": not drawn";
+        EXPECT_EQ(CountPixels(c.left, 478, c.right, 479, c.fill), 0) << c.what;
+    }
+}
+
+// The sign is written at its fixed place right of the maker's name: the art must reach it.
+TEST_F(ScreensInWindow, MakerLogoTrademarkSitsBesideTheArt) {
+    ReachMakerLogo();
+    SaveScreenshot("maker-logo-trademark");
+    const int artRight = ColumnsWith(0, 112, 639, 289, [](Rgb p) { return !IsDark(p); }).second;
+    const int trademarkLeft = ColumnsWith(530, 295, 639, 315, IsBrightGreen).first;
+    ASSERT_GE(trademarkLeft, 0) << "no TM drawn";
+    EXPECT_GT(trademarkLeft, artRight) << "the TM runs into the art";
+    EXPECT_LE(trademarkLeft - artRight, 30)
+        << "art ends at x " << artRight << ", the TM starts at x " << trademarkLeft;
+}
+
+// The headings' rules, top and bottom of the table, are unbroken yellow lines.
+TEST_F(ScreensInWindow, HighScoreRulesAreSolidLines) {
+    JumpTo(kScreenHighScores);
+    SaveScreenshot("high-scores-rules");
+    for (int rule : {7, 400}) {
+        const int middle = rule + 30;
+        EXPECT_EQ(CountPixels(20, middle, 615, middle + 1, [](Rgb p) { return !IsYellow(p); }), 0)
+            << "rule at y " << rule << " has gaps";
+        EXPECT_EQ(CountPixels(20, middle - 2, 615, middle - 2, [](Rgb p) { return !IsDark(p); }), 0)
+            << "rule at y " << rule << " lost its outline";
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Name entry.
 
 class NameEntryInWindow : public ScreensInWindow {
@@ -346,27 +443,6 @@ TEST_F(NameEntryInWindow, JoystickGridShowsTheCursorInRed) {
     // Return still finishes on the joystick screen.
     Tap("Return");
     EXPECT_TRUE(RunFramesUntil([] { return OnScreen(kScreenHighScores); }, 30));
-}
-
-// The first and last columns of a box of the presented picture that hold a pixel
-// passing the test; -1, -1 for none.
-template <typename Test>
-std::pair<int, int> ColumnsWith(int left, int top, int right, int bottom, Test test) {
-    int width = 0, height = 0;
-    const std::vector<std::uint8_t> rgb = ReadScreen(&width, &height);
-    std::pair<int, int> columns{-1, -1};
-    for (int y = top; y <= bottom; y++)
-        for (int x = left; x <= right; x++) {
-            const size_t at = (static_cast<size_t>(y) * width + x) * 3;
-            if (!test(Rgb{rgb[at], rgb[at + 1], rgb[at + 2]})) continue;
-            if (columns.first < 0 || x < columns.first) columns.first = x;
-            columns.second = std::max(columns.second, x);
-        }
-    return columns;
-}
-
-bool IsYellow(Rgb pixel) {
-    return pixel.r > 200 && pixel.g > 200 && pixel.b < 80;
 }
 
 // The yellow line between top and bottom is at least fullWidth wide and clear of both
