@@ -5,6 +5,7 @@
 #include "input.h"
 #include "logic.h"
 #include "logic_harness.h"
+#include "replay_game.h"
 #include "visuals.h"
 
 namespace {
@@ -13,21 +14,6 @@ namespace {
 const BoardArt kLadder = {
     "#######", "#     #", "# # # #", "#     #", "#######",
 };
-
-Uint8 DirectionOfLetter(char letter) {
-    switch (letter) {
-        case 'U':
-            return kDirectionUp;
-        case 'R':
-            return kDirectionRight;
-        case 'D':
-            return kDirectionDown;
-        case 'L':
-            return kDirectionLeft;
-        default:
-            return kDirectionNone;
-    }
-}
 
 class LogicPlayerTest : public testing::Test {
 protected:

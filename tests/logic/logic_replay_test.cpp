@@ -7,51 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "input.h"
+#include "game.h"
 #include "logic.h"
 #include "logic_harness.h"
+#include "replay_game.h"
 #include "screens.h"
 #include "test_paths.h"
 
-// A replay is a recorded game: tests/replays/NAME.replay holds the random seed,
-// the board it starts on and one line per frame with the stick position of that
-// frame; tests/replays/NAME.expected is the summary the game must end with.
-// CHOMPRIX_ACCEPT_REPLAYS=1 rewrites the expected files after a deliberate change.
+// A replay is a recorded game (see replay_game.h): tests/replays/NAME.replay holds
+// the random seed, the board it starts on and one line per frame with the stick
+// position of that frame; tests/replays/NAME.expected is the summary the game
+// must end with. CHOMPRIX_ACCEPT_REPLAYS=1 rewrites the expected files after a
+// deliberate change; tests/tools/record_replay.cpp records a new game.
 
 namespace {
-
-struct Replay {
-    unsigned seed = 0;
-    int board = 1;
-    std::string inputs;  // one letter per frame: '.', 'U', 'R', 'D', 'L'
-};
-
-bool ReadReplay(const std::string& text, Replay& replay) {
-    std::istringstream lines(text);
-    std::string line;
-    bool haveSeed = false;
-    while (std::getline(lines, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        if (line.rfind("seed ", 0) == 0) {
-            replay.seed = static_cast<unsigned>(std::strtoul(line.c_str() + 5, nullptr, 10));
-            haveSeed = true;
-        } else if (line.rfind("board ", 0) == 0) {
-            replay.board = std::atoi(line.c_str() + 6);
-            if (replay.board < 1 || replay.board > 5) return false;
-        } else if (line.size() == 1 && std::string(".URDL").find(line[0]) != std::string::npos) {
-            replay.inputs += line[0];
-        } else {
-            return false;
-        }
-    }
-    return haveSeed && !replay.inputs.empty();
-}
-
-Uint8 DirectionOfLetter(char letter) {
-    const std::string letters = ".U.R.D.L";
-    const size_t code = letters.find(letter);
-    return code == std::string::npos ? kDirectionNone : static_cast<Uint8>(code);
-}
 
 std::string Summary(const Logic& state, size_t frames, const char* ending) {
     static const char* const kStatusNames[] = {"hunting", "scared", "eyes"};
@@ -61,6 +30,7 @@ std::string Summary(const Logic& state, size_t frames, const char* ending) {
          << "score " << state.Score << "\n"
          << "lives " << int(state.Lives) << "\n"
          << "level " << int(state.Level) << "\n"
+         << "frame period " << game->FrameLock << " ms\n"
          << "pellets left " << state.NumberOfPelletsOnBoard << "\n"
          << "power left " << state.PowerPelletEatTimer << "\n"
          << "blink " << state.PowerPelletAnimationTimer << "\n"
@@ -86,18 +56,11 @@ std::string Summary(const Logic& state, size_t frames, const char* ending) {
 std::string PlayReplay(const Replay& replay) {
     LogicWorld world;
     testing::internal::CaptureStdout();
-    std::srand(replay.seed);
-    logic->SetupForNewGame();
-    if (replay.board > 1) {
-        logic->Level = static_cast<Uint8>(replay.board - 1);
-        logic->SetupForNewBoard();
-    }
+    StartReplay(replay);
     const char* ending = "input ran out";
     size_t frame = 0;
     while (frame < replay.inputs.size()) {
-        input->JoystickDirection[kInputCombined] = DirectionOfLetter(replay.inputs[frame]);
-        frame++;
-        if (screens->PlayGameFrame() == PlayOutcome::GameOver) {
+        if (PlayReplayFrame(replay.inputs[frame++]) == PlayOutcome::GameOver) {
             ending = logic->Level == kAllBoardsClearedLevel ? "all boards cleared" : "game over";
             break;
         }
