@@ -134,6 +134,16 @@ void ChangeEveryField() {
     data->HighScoresName[2][4][0] = '\0';  // an empty name is an empty line
 }
 
+// Changes every stored field in a game whose home is HOME, saves at its exit and
+// returns what was saved.
+StoredFields SaveEveryChangedField(const std::string& home) {
+    OptionsObjects objects(home);
+    ChangeEveryField();
+    StoredFields saved = CurrentFields();
+    data->SaveHighScoresAndOptions();
+    return saved;
+}
+
 }  // namespace
 
 TEST(DataHighScores, DefaultTablesHoldDistinctNamesAndFallingScores) {
@@ -238,13 +248,7 @@ TEST(DataOptionsFile, FirstRunKeepsDefaultsAndExitWritesThemAll) {
 
 TEST(DataOptionsFile, EveryFieldSurvivesARestart) {
     const std::string home = MakeTemporaryDirectory();
-    StoredFields saved;
-    {
-        OptionsObjects objects(home);
-        ChangeEveryField();
-        saved = CurrentFields();
-        data->SaveHighScoresAndOptions();
-    }
+    const StoredFields saved = SaveEveryChangedField(home);
     const std::vector<std::string> lines =
         SplitLines(ReadTextFile(home + "/ChomprixHero-data-2.1"));
     ASSERT_EQ(lines.size(), static_cast<size_t>(kOptionsFileLines));
@@ -267,13 +271,7 @@ TEST(DataOptionsFile, EveryFieldSurvivesARestart) {
 // count, and the exit writes a complete file again.
 TEST(DataOptionsFile, TenMegabyteFileGivesItsFirstLinesAndIsWrittenBackWhole) {
     const std::string home = MakeTemporaryDirectory();
-    StoredFields saved;
-    {
-        OptionsObjects objects(home);
-        ChangeEveryField();
-        saved = CurrentFields();
-        data->SaveHighScoresAndOptions();
-    }
+    const StoredFields saved = SaveEveryChangedField(home);
     const std::string path = home + "/ChomprixHero-data-2.1";
     WriteTextFile(path, ReadTextFile(path) + std::string(10 << 20, 'x'));
 
