@@ -262,10 +262,12 @@ void KeepPlaying() {
     logic->Lives = 3;
 }
 
+// Each fade starts over a freshly drawn screen, as a screen just switched to does.
 void KeepFading() {
     if (screens->ScreenTransitionStatus != kFadingIn) {
         screens->ScreenTransitionStatus = kFadingIn;
         screens->ScreenFadeTransparency = 1.0f;
+        screens->ScreenMustBeDrawn = true;
     }
 }
 

@@ -198,6 +198,17 @@ const ReferenceCase kCases[] = {
          screens->ScreenMustBeDrawn = true;
          RunFrames(1);
      }},
+    {"title-fading",
+     [] {
+         // A chosen button starts the fade out from a fresh drawing of the title;
+         // three frames in, the menu lies under an overlay of 0.6.
+         ShowScreen(kScreenTitle);
+         screens->ScreenTransitionStatus = kFadingOut;
+         screens->ScreenMustBeDrawn = true;
+         RunFrames(3);
+         ASSERT_EQ(screens->ScreenToDisplay, kScreenTitle);
+         ASSERT_NEAR(screens->ScreenFadeTransparency, 0.6f, 1e-5f);
+     }},
     {"board-1",
      [] {
          SetUpBoard(1);
