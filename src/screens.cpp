@@ -421,7 +421,9 @@ Screens::Screens()
       ScreenMustBeDrawn(true),
       ScreenIsDirty(false),
       EndingSceneAnimationFrame(0),
-      DisplayScreenTimer(kPartnerLogoFrames) {}
+      DisplayScreenTimer(kPartnerLogoFrames),
+      StaticDrawingOfFrame(StaticDrawing::NotStatic),
+      FadeHoldsPicture(false) {}
 
 Screens::~Screens() {}
 
@@ -471,8 +473,11 @@ void DrawFadeOverlay(float opacity) {
 }  // namespace
 
 void Screens::ApplyScreenFadeTransition() {
+    const StaticDrawing drawing = StaticDrawingOfFrame;
+    StaticDrawingOfFrame = StaticDrawing::NotStatic;
     switch (ScreenTransitionStatus) {
         case kFadeShown:
+            FadeHoldsPicture = false;
             if (DisplayScreenTimer > 0) DisplayScreenTimer--;
             if ((input->MouseButtonPressed[0] || input->JoystickButtonOne[kInputCombined] == 1 ||
                  KeyOfFrame() == kKeySpace) &&
@@ -504,14 +509,34 @@ void Screens::ApplyScreenFadeTransition() {
         default:
             break;
     }
-    DrawFadeOverlay(ScreenFadeTransparency);
-    ScreenMustBeDrawn = true;
+    DrawFadeFrame(drawing);
+}
+
+// A static picture is copied once as it is drawn; while the screen keeps it, each
+// frame draws the copy darkened instead of the whole screen under the overlay.
+// A screen that draws anything else goes on redrawing under the overlay.
+void Screens::DrawFadeFrame(StaticDrawing drawing) {
+    if (drawing == StaticDrawing::Drawn)
+        FadeHoldsPicture = SpriteOf(kFadeSprite).Black && visuals->HoldScreenPicture();
+    else if (drawing == StaticDrawing::NotStatic)
+        FadeHoldsPicture = false;
+    if (drawing == StaticDrawing::Kept && FadeHoldsPicture &&
+        visuals->DrawHeldScreenPicture(1.0f - ScreenFadeTransparency))
+        ScreenIsDirty = true;
+    else
+        DrawFadeOverlay(ScreenFadeTransparency);
+    // Faded out, the next screen draws a picture of its own.
+    if (ScreenTransitionStatus == kFadedOut) FadeHoldsPicture = false;
+    if (!FadeHoldsPicture) ScreenMustBeDrawn = true;
 }
 
 bool Screens::ScreenIsSwitchedTo() {
     if (ScreenTransitionStatus != kFadedOut) return false;
     ScreenTransitionStatus = kFadingIn;
     ScreenFadeTransparency = 1.0f;
+    // Whatever picture the fade holds is the last screen's.
+    FadeHoldsPicture = false;
+    ScreenMustBeDrawn = true;
     return true;
 }
 
@@ -520,7 +545,11 @@ bool Screens::ScreenMayLeave() const {
 }
 
 bool Screens::BeginStaticDrawing() {
-    if (!ScreenMustBeDrawn) return false;
+    if (!ScreenMustBeDrawn) {
+        StaticDrawingOfFrame = StaticDrawing::Kept;
+        return false;
+    }
+    StaticDrawingOfFrame = StaticDrawing::Drawn;
     ScreenMustBeDrawn = false;
     ScreenIsDirty = true;
     return true;
@@ -545,11 +574,9 @@ void Screens::LeaveMenuToTitle() {
 // Logo and title screens.
 
 void Screens::DisplayKelvoScreen() {
-    if (ScreenMustBeDrawn) {
+    if (BeginStaticDrawing()) {
         visuals->ClearScreenBufferWithColor(255, 255, 255, 255);
         DrawSpriteAt(kPartnerLogoSprite, 320, 240);
-        ScreenMustBeDrawn = false;
-        ScreenIsDirty = true;
     }
     if (ScreenTransitionStatus == kFadedOut) {
         ScreenToDisplay = kScreenMakerLogo;

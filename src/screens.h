@@ -23,6 +23,9 @@ constexpr Uint8 kFadeShown = 1;
 constexpr Uint8 kFadingOut = 2;
 constexpr Uint8 kFadedOut = 3;
 
+// What a frame did with a static screen's picture.
+enum class StaticDrawing { NotStatic, Drawn, Kept };
+
 // How one frame of game play ended.
 enum class PlayOutcome { Playing, LifeLost, BoardCleared, GameOver };
 
@@ -39,7 +42,9 @@ public:
     bool ScreenMustBeDrawn;
     bool ScreenIsDirty;
     int EndingSceneAnimationFrame;
-    Sint16 DisplayScreenTimer;  // frames left on a timed screen; -1 = not timed
+    Sint16 DisplayScreenTimer;           // frames left on a timed screen; -1 = not timed
+    StaticDrawing StaticDrawingOfFrame;  // reset by the fade at the end of every frame
+    bool FadeHoldsPicture;               // the fade keeps a copy of the still picture beneath it
 
     void ApplyScreenFadeTransition();
     // Calls the screen function of ScreenToDisplay, or nothing for an unused number.
@@ -74,6 +79,8 @@ private:
     void LeaveMenuToTitle();
     void SetUpNameEntry();
     void LeaveNameEntry();
+    // Darkens the picture beneath by the fade's opacity.
+    void DrawFadeFrame(StaticDrawing drawing);
 };
 
 extern Screens* screens;

@@ -413,6 +413,17 @@ bool PictureIsUniform(SDL_Surface* picture) {
     return uniform;
 }
 
+bool PictureIsBlack(SDL_Surface* picture) {
+    if (!PictureIsUniform(picture) || !PictureIsOpaque(picture)) return false;
+    if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
+    Uint32 texel = 0;
+    std::memcpy(&texel, picture->pixels, picture->format->BytesPerPixel);
+    if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+    Uint8 red = 0, green = 0, blue = 0;
+    SDL_GetRGB(texel, picture->format, &red, &green, &blue);
+    return red == 0 && green == 0 && blue == 0;
+}
+
 bool CachedTextMatches(const Visuals::CachedText& entry, const char* text, TTF_Font* font,
                        const Uint8 colors[6]) {
     return entry.Font == font && std::memcmp(entry.Colors, colors, sizeof entry.Colors) == 0 &&
@@ -445,7 +456,11 @@ Visuals::Visuals()
       LoadedTexts{},
       TotalNumberOfLoadedTexts(0),
       PresentedFrames(0),
-      BlendingPaused(false) {}
+      BlendingPaused(false),
+      HeldPictureTexture(0),
+      HeldPictureWidth(0),
+      HeldPictureHeight(0),
+      WindowSizeSettled(true) {}
 
 Visuals::~Visuals() {
     UnloadAllTextsFromMemory();
@@ -453,6 +468,7 @@ Visuals::~Visuals() {
     TTF_Quit();
     std::printf("SDL_ttf closed\n");
     UnloadSpritesFromMemory();
+    ForgetHeldScreenPicture();
     SDL_Quit();
     Screen = nullptr;
     std::printf("SDL+OpenGL successfully closed\n");
@@ -526,6 +542,8 @@ bool Visuals::HasGLContext() const {
 }
 
 bool Visuals::SetResizedVideoMode(int width, int height) {
+    ForgetHeldScreenPicture();
+    WindowSizeSettled = false;
     ScreenWidth = width;
     ScreenHeight = height;
     Screen = SDL_SetVideoMode(width, height, 0, SDL_OPENGL | SDL_RESIZABLE);
@@ -563,6 +581,7 @@ void Visuals::DisplayScreenBufferOntoDisplay() {
     glFlush();
     SDL_GL_SwapBuffers();
     PresentedFrames++;
+    WindowSizeSettled = true;
     // Most recently drawn first, so the idle pictures gather at the back.
     while (!TextCache.empty() &&
            PresentedFrames - TextCache.back().LastUsedFrame > kTextCacheIdleFrames) {
@@ -674,6 +693,51 @@ void Visuals::DrawFilledQuad(float left, float top, float right, float bottom) {
     DrawQuadCorners(left, top, right, bottom);
 }
 
+bool Visuals::HoldScreenPicture() {
+    if (!HasGLContext() || !WindowSizeSettled) return false;
+    const int textureWidth = NextPowerOfTwo(ScreenWidth);
+    const int textureHeight = NextPowerOfTwo(ScreenHeight);
+    if (HeldPictureTexture == 0 || NextPowerOfTwo(HeldPictureWidth) != textureWidth ||
+        NextPowerOfTwo(HeldPictureHeight) != textureHeight) {
+        ForgetHeldScreenPicture();
+        glGenTextures(1, &HeldPictureTexture);
+        glBindTexture(GL_TEXTURE_2D, HeldPictureTexture);
+        // Drawn texel for pixel, so nearest filtering reads each pixel back as it was.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, textureWidth, textureHeight, 0, GL_RGB,
+                     GL_UNSIGNED_BYTE, nullptr);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, HeldPictureTexture);
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, ScreenWidth, ScreenHeight);
+    HeldPictureWidth = ScreenWidth;
+    HeldPictureHeight = ScreenHeight;
+    return true;
+}
+
+bool Visuals::DrawHeldScreenPicture(float brightness) {
+    if (!HasGLContext() || HeldPictureTexture == 0 || HeldPictureWidth != ScreenWidth ||
+        HeldPictureHeight != ScreenHeight)
+        return false;
+    const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
+    if (blending) glDisable(GL_BLEND);
+    glColor4f(brightness, brightness, brightness, 1.0f);
+    // The window's rows are copied bottom row first: the picture is drawn upside
+    // down over the whole drawing space, which covers the whole window.
+    DrawTexturedQuad(HeldPictureTexture, 0.0f, kScreenUnitsHigh, kScreenUnitsWide, 0.0f,
+                     static_cast<float>(ScreenWidth) / NextPowerOfTwo(ScreenWidth),
+                     static_cast<float>(ScreenHeight) / NextPowerOfTwo(ScreenHeight));
+    if (blending) glEnable(GL_BLEND);
+    return true;
+}
+
+void Visuals::ForgetHeldScreenPicture() {
+    DeleteTexture(HeldPictureTexture, HasGLContext());
+    HeldPictureWidth = 0;
+    HeldPictureHeight = 0;
+}
+
 void Visuals::EnableBlending() {
     if (!HasGLContext()) return;
     glEnable(GL_BLEND);
@@ -745,6 +809,7 @@ bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
         sprite.Hole = FindClearMiddle(surface);
         sprite.Opaque = PictureIsOpaque(surface);
         sprite.Uniform = PictureIsUniform(surface);
+        sprite.Black = PictureIsBlack(surface);
         sprite.Filter = GL_NEAREST;
         sprite.BoundFilter = GL_NEAREST;
         bool usedAgain = false;

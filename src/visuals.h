@@ -84,6 +84,7 @@ public:
         SDL_Rect Hole;      // fully transparent middle, with the filter's reach; w 0 for none
         bool Opaque;        // every texel fully opaque
         bool Uniform;       // every texel the same colour and opacity
+        bool Black;         // every texel opaque black
         GLint Filter;       // the texture's filter as the attributes made it (Smooth: linear)
         GLint BoundFilter;  // the filter the texture has in the GL at the moment
     };
@@ -248,6 +249,21 @@ public:
                         float right, float bottom);
     // The same quad without a texture, filled with the current colour: solid lines and bars.
     void DrawFilledQuad(float left, float top, float right, float bottom);
+    // The picture beneath a fade while it stands still: a copy of the window's
+    // pixels, so that a fade frame draws one opaque quad instead of the screen again.
+    GLuint HeldPictureTexture;
+    int HeldPictureWidth, HeldPictureHeight;  // the window it was copied from; 0 for none
+    // After a resize the window's buffer takes its new size at the next present;
+    // a picture drawn before that may lie in a buffer of the old size.
+    bool WindowSizeSettled;
+    // Copies what is drawn so far in the whole window; false without a window or
+    // while its size is not settled.
+    bool HoldScreenPicture();
+    // Replaces every pixel of the window with the held picture, its colours scaled
+    // by brightness: the same picture as a black overlay of opacity 1 - brightness
+    // over it. False, drawing nothing, when no picture of this window is held.
+    bool DrawHeldScreenPicture(float brightness);
+    void ForgetHeldScreenPicture();
     // Alpha blending (source alpha, one minus source alpha); nothing switches it off.
     void EnableBlending();
     // Blending on, and linear filters for the bound texture (they stay with it).
