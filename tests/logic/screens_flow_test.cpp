@@ -169,6 +169,34 @@ TEST_F(ScreenFlow, SkippingTheMakerLogoLeavesTheTitleWaitingForThePlayer) {
     }
 }
 
+// A player who hurries past both logos with Escape, starts at once and skips the
+// opening scene gets a game that runs until he loses it, not one that leaves by itself.
+TEST_F(ScreenFlow, HurryingPastTheLogosAndTheSceneStartsAGameThatStays) {
+    const auto shown = [] { return screens->ScreenTransitionStatus == kFadeShown; };
+    const auto pastInputDelay = [] { return input->DelayAllUserInput < 0; };
+    const struct Step {
+        Uint8 screen;
+        FrameInput skip;
+        Uint8 next;
+    } steps[] = {
+        {kScreenPartnerLogo, Escape(), kScreenMakerLogo},
+        {kScreenMakerLogo, Escape(), kScreenTitle},
+        {kScreenTitle, Key('/'), kScreenOpeningScene},
+        {kScreenOpeningScene, Key('_'), kScreenPlayingGame},
+    };
+    for (const Step& step : steps) {
+        ASSERT_EQ(screens->ScreenToDisplay, step.screen);
+        ASSERT_GT(PassesUntil(shown, 40), 0) << "screen " << int(step.screen);
+        ASSERT_GT(PassesUntil(pastInputDelay, 40), 0);
+        ASSERT_EQ(NextScreenAfter(step.skip, 60), step.next) << "from screen " << int(step.screen);
+    }
+    ASSERT_GT(PassesUntil(shown, 40), 0);
+    const int left =
+        PassesUntil([] { return screens->ScreenToDisplay != kScreenPlayingGame; }, 600);
+    EXPECT_EQ(left, -1) << "the game left for screen " << int(screens->ScreenToDisplay) << " after "
+                        << left << " frames with " << int(logic->Lives) << " lives";
+}
+
 TEST_F(ScreenFlow, DebugKeyOnMakerLogoTogglesDebugMode) {
     EnterScreen(kScreenMakerLogo);
     screens->DisplayScreenTimer = 450;
