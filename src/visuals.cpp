@@ -413,8 +413,7 @@ bool PictureIsUniform(SDL_Surface* picture) {
     return uniform;
 }
 
-bool PictureIsBlack(SDL_Surface* picture) {
-    if (!PictureIsUniform(picture) || !PictureIsOpaque(picture)) return false;
+bool FirstTexelIsBlack(SDL_Surface* picture) {
     if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
     Uint32 texel = 0;
     std::memcpy(&texel, picture->pixels, picture->format->BytesPerPixel);
@@ -809,7 +808,7 @@ bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
         sprite.Hole = FindClearMiddle(surface);
         sprite.Opaque = PictureIsOpaque(surface);
         sprite.Uniform = PictureIsUniform(surface);
-        sprite.Black = PictureIsBlack(surface);
+        sprite.Black = sprite.Uniform && sprite.Opaque && FirstTexelIsBlack(surface);
         sprite.Filter = GL_NEAREST;
         sprite.BoundFilter = GL_NEAREST;
         bool usedAgain = false;
