@@ -1194,13 +1194,17 @@ void Visuals::DrawLoadedTextOntoScreenBuffer(Uint16 index, float x, float y) {
         return;
     const LoadedText& loaded = LoadedTexts[index];
     if (loaded.OGL_Texture == 0) return;
-    const float left = x - loaded.TextWidth / 2.0f - 2.0f;
-    glPushMatrix();
-    glBindTexture(GL_TEXTURE_2D, loaded.OGL_Texture);
-    glEnable(GL_TEXTURE_2D);
-    glTranslatef(left, y, 0.0f);
-    glColor4f(1.0f, 1.0f, loaded.blueHue, 1.0f);
-    SmoothBoundTexture();
-    DrawTexturedQuad(loaded.OGL_Texture, 0.0f, 0.0f, loaded.Width, loaded.Height);
-    glPopMatrix();
+    const QuadPlacement placement{x - loaded.TextWidth / 2.0f - 2.0f,
+                                  y,
+                                  1.0f,
+                                  1.0f,
+                                  0.0f,
+                                  1.0f,
+                                  1.0f,
+                                  loaded.blueHue,
+                                  1.0f,
+                                  true,
+                                  false,
+                                  false};
+    DrawPlacedQuad(loaded.OGL_Texture, placement, 0.0f, 0.0f, loaded.Width, loaded.Height);
 }

@@ -244,7 +244,7 @@ public:
         float red, green, blue, alpha;
         bool smooth, flipX, flipY;
     };
-    // The drawer of the interface widgets; nothing without a window or texture.
+    // The drawer of the interface widgets and the credits; nothing without a window or texture.
     void DrawPlacedQuad(GLuint texture, const QuadPlacement& placement, float left, float top,
                         float right, float bottom);
     // The same quad without a texture, filled with the current colour: solid lines and bars.
