@@ -67,11 +67,7 @@ long long NowMilliseconds() {
 void ExecProgram(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<std::string> copies = arguments;
     copies.insert(copies.begin(), program);
-    std::vector<char*> argv;
-    argv.reserve(copies.size() + 1);
-    for (std::string& argument : copies)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentPointers(copies);
     execv(program.c_str(), argv.data());
     _exit(127);
 }

@@ -104,12 +104,6 @@ protected:
         if (installed_) destdir_ = std::filesystem::canonical(destdir_).string();
     }
 
-    // The installed game is a few megabytes: it does not stay behind.
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        std::filesystem::remove_all(temporary_, ignored);
-    }
-
     void SetUp() override { ASSERT_TRUE(installed_) << installLog_; }
 
     static std::string temporary_;

@@ -17,6 +17,7 @@
 #include "input.h"
 #include "logic.h"
 #include "screens.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void PlayFrames(Uint8 steering) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // A data tree of the real boards, in which the fuzzer rewrites the first board.
-    const std::string root = TemporaryDirectoryRemovedAtExit();
+    const std::string root = MakeTemporaryDirectory();
     fs::create_directories(root + "/data");
     fs::copy(std::string(CHOMPRIX_SOURCE_DIR) + "/data/boards", root + "/data/boards");
     if (chdir(root.c_str()) != 0) std::abort();

@@ -14,6 +14,7 @@
 #include "fuzz_support.h"
 #include "runtime.h"
 #include "settings.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -47,11 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         else
             arguments.back() += static_cast<char>(bytes[index]);
     }
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentPointers(arguments);
     const int argc = static_cast<int>(arguments.size());
 
     Uint32 width = 640;

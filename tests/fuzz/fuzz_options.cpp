@@ -18,6 +18,7 @@
 #include "headless_game.h"
 #include "input.h"
 #include "logic.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ Fields LoadCheckAndSave() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::string home = TemporaryDirectoryRemovedAtExit();
+    const std::string home = MakeTemporaryDirectory();
     setenv("HOME", home.c_str(), 1);
     unsetenv("APPDATA");
     g_path = home + "/ChomprixHero-data-2.1";

@@ -8,8 +8,6 @@
     ((condition) ? (void)0 : FuzzCheckFailed(#condition, __FILE__, __LINE__))
 [[noreturn]] void FuzzCheckFailed(const char* condition, const char* file, int line);
 
-// A fresh directory for the files of this fuzzing process, removed when it ends.
-std::string TemporaryDirectoryRemovedAtExit();
 // The game's progress lines would drown the fuzzer's own; they go nowhere.
 void SilenceStandardOutput();
 

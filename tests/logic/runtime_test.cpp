@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -18,10 +19,8 @@ struct CommandLineCase {
 Runtime ReadCommandLine(const std::vector<std::string>& arguments) {
     std::vector<std::string> copies = arguments;
     copies.insert(copies.begin(), "chomprix-hero");
-    std::vector<char*> argv;
-    for (std::string& argument : copies)
-        argv.push_back(argument.data());
-    return Runtime(static_cast<int>(argv.size()), argv.data());
+    std::vector<char*> argv = ArgumentPointers(copies);
+    return Runtime(static_cast<int>(copies.size()), argv.data());
 }
 
 }  // namespace

@@ -32,12 +32,10 @@ SettingsRun BuildSettings(const std::vector<std::string>& arguments,
         scoped.push_back(std::make_unique<ScopedEnvironment>(variable.name, variable.value));
     std::vector<std::string> copies = arguments;
     copies.insert(copies.begin(), "chomprix-hero");
-    std::vector<char*> argv;
-    for (std::string& argument : copies)
-        argv.push_back(argument.data());
+    std::vector<char*> argv = ArgumentPointers(copies);
 
     testing::internal::CaptureStdout();
-    Settings built(static_cast<int>(argv.size()), argv.data());
+    Settings built(static_cast<int>(copies.size()), argv.data());
     SettingsRun run{testing::internal::GetCapturedStdout(),
                     built.GetOptionVerbose(),
                     built.GetUserName(),

@@ -140,11 +140,7 @@ void StartGame(const std::vector<std::string>& arguments) {
 
     std::vector<std::string> copies = arguments;
     copies.insert(copies.begin(), "chomprix-hero");
-    std::vector<char*> argv;
-    argv.reserve(copies.size() + 1);
-    for (std::string& argument : copies)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentPointers(copies);
     StartUpGame(static_cast<int>(copies.size()), argv.data());
 
     gameWindow = FindGameWindow();

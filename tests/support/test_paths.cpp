@@ -58,6 +58,15 @@ std::string ReadTextFile(const std::string& path) {
     return contents.str();
 }
 
+std::vector<char*> ArgumentPointers(std::vector<std::string>& arguments) {
+    std::vector<char*> pointers;
+    pointers.reserve(arguments.size() + 1);
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& directory) {
     char current[4096];
     if (getcwd(current, sizeof current)) previous_ = current;

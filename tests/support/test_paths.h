@@ -2,6 +2,7 @@
 #define CHOMPRIX_TEST_PATHS_H
 
 #include <string>
+#include <vector>
 
 // The repository root, where data/ lies.
 std::string SourceDirectory();
@@ -11,6 +12,9 @@ std::string MakeTemporaryDirectory();
 // Writes text to a file, creating or replacing it.
 void WriteTextFile(const std::string& path, const std::string& text);
 std::string ReadTextFile(const std::string& path);
+// The argv of a command line: a pointer to each argument in turn, then a null pointer.
+// The arguments must stay as they are while it is in use.
+std::vector<char*> ArgumentPointers(std::vector<std::string>& arguments);
 
 // Changes the working directory for the lifetime of the object.
 class ScopedWorkingDirectory {
