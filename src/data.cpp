@@ -1,17 +1,21 @@
 #include "data.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "audio.h"
 #include "game.h"
@@ -22,7 +26,15 @@
 namespace {
 
 constexpr const char* kOptionsFileName = "ChomprixHero-data-2.1";
-constexpr const char* kTemporarySuffix = ".new";
+// mkstemp fills in the X's, so every save has a temporary file of its own.
+constexpr const char* kTemporarySuffix = ".new-XXXXXX";
+// Copies of the game that share a home take turns at the options file through this one.
+constexpr const char* kLockSuffix = ".lock";
+// A save holds the lock for milliseconds; a copy that holds it longer is stopped, and an
+// exit does not wait for it beyond this.
+constexpr int kLockWaitMilliseconds = 3000;
+constexpr int kLockRetryMilliseconds = 10;
+constexpr int kMostLinksFollowed = 40;  // as many as the system follows in one path
 // A real options file is under 1 KB; reading stops here, so no file can hold up the start.
 constexpr std::size_t kOptionsFileReadLimit = 1 << 20;
 constexpr int kNotARegularFile = -1;  // a directory, a device or a pipe in the file's place
@@ -50,6 +62,22 @@ constexpr DefaultEntry kDefaultTable[] = {
 };
 static_assert(sizeof kDefaultTable / sizeof kDefaultTable[0] == kHighScoreRanks,
               "one default entry per rank");
+
+// The joystick mapping in the order of its lines: where Input keeps each action of both
+// joysticks, and where the stored options keep it.
+struct JoystickField {
+    Uint8 (Input::*live)[2];
+    Uint8 JoystickMapping::*stored;
+};
+constexpr JoystickField kJoystickFields[] = {
+    {&Input::JoyUP, &JoystickMapping::Up},
+    {&Input::JoyDOWN, &JoystickMapping::Down},
+    {&Input::JoyLEFT, &JoystickMapping::Left},
+    {&Input::JoyRIGHT, &JoystickMapping::Right},
+    {&Input::JoyButton1, &JoystickMapping::ButtonOne},
+    {&Input::JoyButton2, &JoystickMapping::ButtonTwo},
+};
+static_assert(sizeof kJoystickFields / sizeof kJoystickFields[0] == 6, "six actions per joystick");
 
 // One line of the options file. Returns false when the file has no further line; a line
 // too long for the buffer gives its first characters and the rest of it is passed over.
@@ -106,11 +134,9 @@ private:
     char line_[kLineBufferSize];
 };
 
-// Writes the lines and reports whether every one of them reached the file.
+// The lines of the options file as the game writes them.
 class OptionsWriter {
 public:
-    explicit OptionsWriter(std::FILE* file) : file_(file) {}
-
     void WriteNumber(int value) {
         char text[16];
         std::snprintf(text, sizeof text, "%d", value);
@@ -122,20 +148,201 @@ public:
         WriteLine(text);
     }
     void WriteLine(const char* text) {
-        if (std::fputs(text, file_) < 0 || std::fputc('\n', file_) == EOF) ok_ = false;
+        text_ += text;
+        text_ += '\n';
     }
-    bool Ok() const { return ok_; }
+    const std::string& Text() const { return text_; }
 
 private:
-    std::FILE* file_;
-    bool ok_ = true;
+    std::string text_;
 };
 
+// Reads the lines of an options file over the options given: a field the file has no line
+// for keeps its value.
+void ReadStoredOptions(const std::string& text, StoredOptions& options) {
+    std::istringstream file(text);
+    OptionsReader reader(file);
+    reader.ReadInt(options.MusicVolume);
+    reader.ReadInt(options.SoundVolume);
+    reader.ReadBool(options.NetBookMode);
+    // The game mode picks the high-score table, so only a mode that names one is taken.
+    Uint8 gameMode = options.GameMode;
+    reader.ReadUint8(gameMode);
+    if (gameMode < kNumberOfHighScoreTables) options.GameMode = gameMode;
+    for (JoystickMapping& joystick : options.Joysticks)
+        for (const JoystickField& field : kJoystickFields)
+            reader.ReadUint8(joystick.*field.stored);
+    for (char& key : options.UserDefinedKeys)
+        reader.ReadKey(key);
+    for (int table = 0; table < kNumberOfHighScoreTables; table++) {
+        for (int rank = 0; rank < kHighScoreRanks; rank++) {
+            reader.ReadName(options.HighScoresName[table][rank]);
+            reader.ReadUint8(options.HighScoresLevel[table][rank]);
+            reader.ReadUint32(options.HighScoresScore[table][rank]);
+        }
+    }
+}
+
+std::string WriteStoredOptions(const StoredOptions& options) {
+    OptionsWriter writer;
+    writer.WriteNumber(options.MusicVolume);
+    writer.WriteNumber(options.SoundVolume);
+    writer.WriteNumber(options.NetBookMode ? 1 : 0);
+    writer.WriteNumber(options.GameMode);
+    for (const JoystickMapping& joystick : options.Joysticks)
+        for (const JoystickField& field : kJoystickFields)
+            writer.WriteNumber(joystick.*field.stored);
+    for (const char key : options.UserDefinedKeys)
+        writer.WriteKey(key);
+    for (int table = 0; table < kNumberOfHighScoreTables; table++) {
+        for (int rank = 0; rank < kHighScoreRanks; rank++) {
+            char name[kHighScoreNameSize + 1] = {};
+            std::memcpy(name, options.HighScoresName[table][rank], kHighScoreNameSize);
+            writer.WriteLine(name);
+            writer.WriteNumber(options.HighScoresLevel[table][rank]);
+            // Written as a signed number; it reads back to the same 32 bits.
+            writer.WriteNumber(static_cast<int>(options.HighScoresScore[table][rank]));
+        }
+    }
+    return writer.Text();
+}
+
+StoredOptions CaptureOptions(const Data& tables) {
+    StoredOptions options{};
+    options.MusicVolume = audio->MusicVolume;
+    options.SoundVolume = audio->SoundVolume;
+    options.NetBookMode = game->NetBookMode;
+    options.GameMode = logic->GameMode;
+    for (int joystick = 0; joystick < 2; joystick++)
+        for (const JoystickField& field : kJoystickFields)
+            options.Joysticks[joystick].*field.stored = (input->*field.live)[joystick];
+    options.UserDefinedKeys[0] = input->UserDefinedRotateCounterClockwise;
+    options.UserDefinedKeys[1] = input->UserDefinedRotateClockwise;
+    std::memcpy(options.HighScoresName, tables.HighScoresName, sizeof options.HighScoresName);
+    std::memcpy(options.HighScoresLevel, tables.HighScoresLevel, sizeof options.HighScoresLevel);
+    std::memcpy(options.HighScoresScore, tables.HighScoresScore, sizeof options.HighScoresScore);
+    return options;
+}
+
+void ApplyOptions(const StoredOptions& options, Data& tables) {
+    audio->MusicVolume = options.MusicVolume;
+    audio->SoundVolume = options.SoundVolume;
+    game->NetBookMode = options.NetBookMode;
+    logic->GameMode = options.GameMode;
+    for (int joystick = 0; joystick < 2; joystick++)
+        for (const JoystickField& field : kJoystickFields)
+            (input->*field.live)[joystick] = options.Joysticks[joystick].*field.stored;
+    input->UserDefinedRotateCounterClockwise = options.UserDefinedKeys[0];
+    input->UserDefinedRotateClockwise = options.UserDefinedKeys[1];
+    std::memcpy(tables.HighScoresName, options.HighScoresName, sizeof options.HighScoresName);
+    std::memcpy(tables.HighScoresLevel, options.HighScoresLevel, sizeof options.HighScoresLevel);
+    std::memcpy(tables.HighScoresScore, options.HighScoresScore, sizeof options.HighScoresScore);
+    audio->ApplySoundVolume();
+}
+
+// A setting this session changed keeps its value in the merge; the others are as on disk.
+template <typename Field>
+void KeepChanged(Field& merged, const Field& base, const Field& ours) {
+    if (std::memcmp(&ours, &base, sizeof ours) != 0) merged = ours;
+}
+
+struct TableEntry {
+    char name[kHighScoreNameSize];
+    Uint8 level;
+    Uint32 score;
+
+    bool operator==(const TableEntry& other) const {
+        return std::strncmp(name, other.name, kHighScoreNameSize) == 0 && level == other.level &&
+               score == other.score;
+    }
+};
+
+std::vector<TableEntry> EntriesOf(const StoredOptions& options, int table) {
+    std::vector<TableEntry> entries(kHighScoreRanks);
+    for (int rank = 0; rank < kHighScoreRanks; rank++) {
+        std::memcpy(entries[rank].name, options.HighScoresName[table][rank], kHighScoreNameSize);
+        entries[rank].level = options.HighScoresLevel[table][rank];
+        entries[rank].score = options.HighScoresScore[table][rank];
+    }
+    return entries;
+}
+
+void EraseFirst(std::vector<TableEntry>& entries, const TableEntry& entry) {
+    const auto found = std::find(entries.begin(), entries.end(), entry);
+    if (found != entries.end()) entries.erase(found);
+}
+
+// The entries this session placed join the table on disk by the rule a new score follows
+// (above the first entry it reaches), and the entries this session dropped (pushed out, or
+// cleared away) leave it; a table only one side changed is taken whole from that side.
+void MergeTable(int table, const StoredOptions& base, const StoredOptions& ours,
+                StoredOptions& merged) {
+    const std::vector<TableEntry> baseEntries = EntriesOf(base, table);
+    const std::vector<TableEntry> ourEntries = EntriesOf(ours, table);
+    std::vector<TableEntry> entries = EntriesOf(merged, table);
+    if (ourEntries == baseEntries) return;
+    if (entries == baseEntries) entries = ourEntries;
+    if (entries != ourEntries) {
+        std::vector<TableEntry> dropped = baseEntries;
+        std::vector<bool> placed(kHighScoreRanks, false);
+        for (int rank = 0; rank < kHighScoreRanks; rank++) {
+            const auto kept = std::find(dropped.begin(), dropped.end(), ourEntries[rank]);
+            if (kept != dropped.end())
+                dropped.erase(kept);
+            else
+                placed[rank] = true;
+        }
+        for (const TableEntry& entry : dropped)
+            EraseFirst(entries, entry);
+        // From the lowest up, so that of equal scores the later one stays above, as it was.
+        for (int rank = kHighScoreRanks - 1; rank >= 0; rank--) {
+            if (!placed[rank]) continue;
+            const TableEntry& entry = ourEntries[rank];
+            const auto reached =
+                std::find_if(entries.begin(), entries.end(),
+                             [&](const TableEntry& other) { return entry.score >= other.score; });
+            entries.insert(reached, entry);
+        }
+    }
+    // As many entries join as leave, or more where the other copy dropped them already.
+    for (int rank = 0; rank < kHighScoreRanks; rank++) {
+        std::memcpy(merged.HighScoresName[table][rank], entries[rank].name, kHighScoreNameSize);
+        merged.HighScoresLevel[table][rank] = entries[rank].level;
+        merged.HighScoresScore[table][rank] = entries[rank].score;
+    }
+}
+
+// Another copy of the game saved `theirs` since this session read or saved `base`; `ours`
+// is this session's state.
+StoredOptions MergeStoredOptions(const StoredOptions& base, const StoredOptions& ours,
+                                 const StoredOptions& theirs) {
+    StoredOptions merged = theirs;
+    KeepChanged(merged.MusicVolume, base.MusicVolume, ours.MusicVolume);
+    KeepChanged(merged.SoundVolume, base.SoundVolume, ours.SoundVolume);
+    KeepChanged(merged.NetBookMode, base.NetBookMode, ours.NetBookMode);
+    KeepChanged(merged.GameMode, base.GameMode, ours.GameMode);
+    for (int joystick = 0; joystick < 2; joystick++)
+        for (const JoystickField& field : kJoystickFields)
+            KeepChanged(merged.Joysticks[joystick].*field.stored,
+                        base.Joysticks[joystick].*field.stored,
+                        ours.Joysticks[joystick].*field.stored);
+    for (int key = 0; key < 2; key++)
+        KeepChanged(merged.UserDefinedKeys[key], base.UserDefinedKeys[key],
+                    ours.UserDefinedKeys[key]);
+    for (int table = 0; table < kNumberOfHighScoreTables; table++)
+        MergeTable(table, base, ours, merged);
+    return merged;
+}
+
+const char* ReasonText(int error) {
+    return error == kNotARegularFile ? "not a regular file" : std::strerror(error);
+}
+
 // Reads at most kOptionsFileReadLimit bytes of the options file, and only from a regular
-// file. Opening does not wait (O_NONBLOCK), so a FIFO in its place cannot block the start.
-// Returns 0, kNotARegularFile, or the error number: ENOENT or ENOTDIR for a file that is
-// not there.
-int ReadOptionsFile(const std::string& path, std::string& text) {
+// file; overReadLimit tells whether the file held more. Opening does not wait (O_NONBLOCK),
+// so a FIFO in its place cannot block the start. Returns 0, kNotARegularFile, or the error
+// number: ENOENT or ENOTDIR for a file that is not there.
+int ReadOptionsFile(const std::string& path, std::string& text, bool& overReadLimit) {
     const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file < 0) return errno;
     struct stat info;
@@ -149,25 +356,175 @@ int ReadOptionsFile(const std::string& path, std::string& text) {
         if (count == 0) break;
         if (count > 0) text.append(buffer, static_cast<std::size_t>(count));
     }
+    overReadLimit = error == 0 && static_cast<std::size_t>(info.st_size) > kOptionsFileReadLimit;
     close(file);
     return error;
 }
 
-// The file a save replaces: the target of a symbolic link rather than the link itself.
-std::string ResolvedOptionsPath(const std::string& path) {
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+// The directory part of a path with its closing "/"; empty for a bare file name.
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a save writes: the last target of a chain of symbolic links rather than a link,
+// so that a link stays a link. The target need not exist yet (a link made ahead of the
+// first save): the save then creates it through the link.
+std::string FinalLinkTarget(const std::string& path) {
+    std::string name = path;
+    for (int followed = 0; followed < kMostLinksFollowed; followed++) {
+        char target[PATH_MAX];
+        const ssize_t length = readlink(name.c_str(), target, sizeof target - 1);
+        if (length <= 0) break;  // not a link, or nothing there
+        target[length] = '\0';
+        name = target[0] == '/' ? std::string(target) : DirectoryOf(name) + target;
+    }
+    return name;
 }
 
 // The rename that replaced the file is only durable once its directory is synced.
 void SyncDirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const int handle = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string directory = DirectoryOf(path);
+    const int handle =
+        open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0) return;
     fsync(handle);
     close(handle);
 }
+
+// mkstemp makes its file for the owner alone; a new options file gets the usual mode.
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes all of the text and syncs it. Returns 0 or the error number.
+int WriteAllAndSync(int handle, const std::string& text) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = write(handle, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return errno;
+        if (count == 0) return EIO;
+        written += static_cast<std::size_t>(count);
+    }
+    return fsync(handle) == 0 ? 0 : errno;
+}
+
+// Truncates and rewrites the file itself: not proof against a crash part-way, but it keeps
+// every name the file has and needs no room beside it.
+int WriteInPlace(const std::string& target, const std::string& text) {
+    const int handle = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (handle < 0) return errno;
+    struct stat info;
+    int error = fstat(handle, &info) != 0 ? errno : 0;
+    if (error == 0 && !S_ISREG(info.st_mode)) error = kNotARegularFile;
+    if (error == 0 && ftruncate(handle, 0) != 0) error = errno;
+    if (error == 0) error = WriteAllAndSync(handle, text);
+    if (close(handle) != 0 && error == 0) error = errno;
+    return error;
+}
+
+// Makes a temporary file of this save's own beside the target; -1 with errno if it can't.
+int MakeTemporaryFile(const std::string& target, std::string& temporaryPath) {
+    temporaryPath = target + kTemporarySuffix;
+    return mkostemp(temporaryPath.data(), O_CLOEXEC);
+}
+
+// How a save reached the disk, for its one line.
+struct SaveResult {
+    int error = 0;             // 0, or why the file could not be written
+    std::string inPlaceCause;  // why the file was written in place, if it was
+};
+
+// The new file replaces the old one only once it is complete, so a failed write never
+// costs the player the scores saved before; a replaced file keeps the permissions the
+// player gave it. Where no file can be made beside it, or the file has more names than
+// one, it is written in place instead.
+SaveResult WriteOptionsFile(const std::string& path, const std::string& text) {
+    SaveResult result;
+    const std::string target = FinalLinkTarget(path);
+    struct stat previous;
+    const bool hadFile = stat(target.c_str(), &previous) == 0;
+    if (hadFile && !S_ISREG(previous.st_mode)) {
+        result.error = kNotARegularFile;
+        return result;
+    }
+    if (hadFile && previous.st_nlink > 1) {
+        result.inPlaceCause = "it has " + std::to_string(previous.st_nlink) + " names";
+        result.error = WriteInPlace(target, text);
+        return result;
+    }
+    std::string temporaryPath;
+    const int handle = MakeTemporaryFile(target, temporaryPath);
+    if (handle < 0) {
+        result.error = errno;
+        if (!hadFile) return result;
+        result.inPlaceCause =
+            std::string("no file can be made beside it: ") + std::strerror(result.error);
+        result.error = WriteInPlace(target, text);
+        return result;
+    }
+    fchmod(handle, hadFile ? previous.st_mode & 07777 : NewFileMode());
+    result.error = WriteAllAndSync(handle, text);
+    if (close(handle) != 0 && result.error == 0) result.error = errno;
+    if (result.error == 0 && std::rename(temporaryPath.c_str(), target.c_str()) != 0)
+        result.error = errno;
+    if (result.error != 0) {
+        unlink(temporaryPath.c_str());
+        return result;
+    }
+    SyncDirectoryOf(target);
+    return result;
+}
+
+// Whether a save could write the file now, found out without touching it: the way the
+// save would take, tried with a temporary file of our own or by opening the file.
+bool SavingPossible(const std::string& path) {
+    const std::string target = FinalLinkTarget(path);
+    struct stat info;
+    const bool hadFile = stat(target.c_str(), &info) == 0;
+    if (!hadFile || info.st_nlink == 1) {
+        std::string temporaryPath;
+        const int handle = MakeTemporaryFile(target, temporaryPath);
+        if (handle >= 0) {
+            close(handle);
+            unlink(temporaryPath.c_str());
+            return true;
+        }
+    }
+    const int handle = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (handle < 0) return false;
+    close(handle);
+    return hadFile && S_ISREG(info.st_mode);
+}
+
+// Holds a lock on the options file while it lives: on a file beside it, or on the file
+// itself where nothing can be made beside it. Closing the file releases the lock, also
+// when the game is killed.
+class OptionsFileLock {
+public:
+    OptionsFileLock(const std::string& path, int operation)
+        : handle_(open((path + kLockSuffix).c_str(),
+                       O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666)) {
+        if (handle_ < 0) handle_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (handle_ < 0) return;
+        for (int waited = 0; waited < kLockWaitMilliseconds; waited += kLockRetryMilliseconds) {
+            if (flock(handle_, operation | LOCK_NB) == 0) return;
+            if (errno != EWOULDBLOCK && errno != EINTR) return;  // no locks on this file system
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLockRetryMilliseconds));
+        }
+    }
+    ~OptionsFileLock() {
+        if (handle_ >= 0) close(handle_);
+    }
+    OptionsFileLock(const OptionsFileLock&) = delete;
+    OptionsFileLock& operator=(const OptionsFileLock&) = delete;
+
+private:
+    int handle_;
+};
 
 }  // namespace
 
@@ -180,7 +537,9 @@ Data::Data()
       NameInputJoyCharX(0),
       NameInputJoyCharY(0),
       NameInputJoyChar(0),
-      OptionsFileUnreadable(false) {}
+      OptionsFileUnreadable(false),
+      SavingNotPossible(false),
+      LastSeenOptions{} {}
 
 Data::~Data() {}
 
@@ -228,98 +587,63 @@ std::string Data::OptionsFilePath() const {
 
 void Data::LoadHighScoresAndOptions() {
     const std::string path = OptionsFilePath();
+    LastSeenOptions = CaptureOptions(*this);
     std::string text;
-    const int error = ReadOptionsFile(path, text);
-    if (error == ENOENT || error == ENOTDIR) return;  // the first run: the defaults stay
-    if (error != 0) {
+    bool overReadLimit = false;
+    int error;
+    {
+        // Another copy saving in place at this moment finishes first.
+        const OptionsFileLock lock(path, LOCK_SH);
+        error = ReadOptionsFile(path, text, overReadLimit);
+    }
+    if (error != 0 && error != ENOENT && error != ENOTDIR) {
         // The player's scores may be in there: the exit must not replace them with defaults.
         OptionsFileUnreadable = true;
+        SavingNotPossible = true;
         std::printf("ERROR: Couldn't read %s (%s); it is left as it is at exit\n", path.c_str(),
-                    error == kNotARegularFile ? "not a regular file" : std::strerror(error));
+                    ReasonText(error));
         return;
     }
-    std::istringstream file(text);
-    OptionsReader reader(file);
-
-    reader.ReadInt(audio->MusicVolume);
-    reader.ReadInt(audio->SoundVolume);
-    reader.ReadBool(game->NetBookMode);
-    // The game mode picks the high-score table, so only a mode that names one is taken.
-    Uint8 gameMode = logic->GameMode;
-    reader.ReadUint8(gameMode);
-    if (gameMode < kNumberOfHighScoreTables) logic->GameMode = gameMode;
-    for (int joystick = 0; joystick < 2; joystick++) {
-        Uint8* const actions[] = {input->JoyUP,    input->JoyDOWN,    input->JoyLEFT,
-                                  input->JoyRIGHT, input->JoyButton1, input->JoyButton2};
-        for (Uint8* action : actions)
-            reader.ReadUint8(action[joystick]);
+    if (error == 0) {
+        ReadStoredOptions(text, LastSeenOptions);
+        ApplyOptions(LastSeenOptions, *this);
     }
-    reader.ReadKey(input->UserDefinedRotateCounterClockwise);
-    reader.ReadKey(input->UserDefinedRotateClockwise);
-    for (int table = 0; table < kNumberOfHighScoreTables; table++) {
-        for (int rank = 0; rank < kHighScoreRanks; rank++) {
-            reader.ReadName(HighScoresName[table][rank]);
-            reader.ReadUint8(HighScoresLevel[table][rank]);
-            reader.ReadUint32(HighScoresScore[table][rank]);
-        }
-    }
-    audio->ApplySoundVolume();
+    SavingNotPossible = !SavingPossible(path);
 }
 
 void Data::SaveHighScoresAndOptions() {
     if (OptionsFileUnreadable) return;
-    // The new file replaces the old one only once it is complete, so a failed write never
-    // costs the player the scores saved before. A symbolic link stays a link: its target is
-    // replaced, and keeps the permissions the player gave it.
-    const std::string path = ResolvedOptionsPath(OptionsFilePath());
-    const std::string temporaryPath = path + kTemporarySuffix;
-    struct stat previous;
-    const bool hadFile = stat(path.c_str(), &previous) == 0 && S_ISREG(previous.st_mode);
-    // A file left by a save that was cut off is replaced; a link in its place is not followed.
-    unlink(temporaryPath.c_str());
-    const int handle =
-        open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (handle < 0) return;
-    if (hadFile) fchmod(handle, previous.st_mode & 07777);
-    std::FILE* file = fdopen(handle, "w");
-    if (!file) {
-        close(handle);
-        std::remove(temporaryPath.c_str());
+    const std::string path = OptionsFilePath();
+    // Another copy of the game may have saved since this one read the file: read it again
+    // under the lock and keep what that copy saved wherever this session changed nothing.
+    const OptionsFileLock lock(path, LOCK_EX);
+    StoredOptions onDisk = LastSeenOptions;
+    std::string text;
+    bool overReadLimit = false;
+    const int readError = ReadOptionsFile(path, text, overReadLimit);
+    if (readError != 0 && readError != ENOENT && readError != ENOTDIR) {
+        SavingNotPossible = true;
+        std::printf("ERROR: Couldn't save %s (it can't be read again: %s)\n", path.c_str(),
+                    ReasonText(readError));
         return;
     }
+    if (readError == 0) ReadStoredOptions(text, onDisk);
+    const StoredOptions merged = MergeStoredOptions(LastSeenOptions, CaptureOptions(*this), onDisk);
+
     // Past a file-size limit a write must fail like a full disk, not end the game.
     void (*const fileSizeHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    OptionsWriter writer(file);
-
-    writer.WriteNumber(audio->MusicVolume);
-    writer.WriteNumber(audio->SoundVolume);
-    writer.WriteNumber(game->NetBookMode ? 1 : 0);
-    writer.WriteNumber(logic->GameMode);
-    for (int joystick = 0; joystick < 2; joystick++) {
-        const Uint8* const actions[] = {input->JoyUP,    input->JoyDOWN,    input->JoyLEFT,
-                                        input->JoyRIGHT, input->JoyButton1, input->JoyButton2};
-        for (const Uint8* action : actions)
-            writer.WriteNumber(action[joystick]);
-    }
-    writer.WriteKey(input->UserDefinedRotateCounterClockwise);
-    writer.WriteKey(input->UserDefinedRotateClockwise);
-    for (int table = 0; table < kNumberOfHighScoreTables; table++) {
-        for (int rank = 0; rank < kHighScoreRanks; rank++) {
-            char name[kHighScoreNameSize + 1] = {};
-            std::memcpy(name, HighScoresName[table][rank], kHighScoreNameSize);
-            writer.WriteLine(name);
-            writer.WriteNumber(HighScoresLevel[table][rank]);
-            // Written as a signed number; it reads back to the same 32 bits.
-            writer.WriteNumber(static_cast<int>(HighScoresScore[table][rank]));
-        }
-    }
-
-    bool written = writer.Ok() && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    if (std::fclose(file) != 0) written = false;
+    const SaveResult result = WriteOptionsFile(path, WriteStoredOptions(merged));
     std::signal(SIGXFSZ, fileSizeHandler);
-    if (!written || std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
-        std::remove(temporaryPath.c_str());
+    SavingNotPossible = result.error != 0;
+    if (result.error != 0) {
+        std::printf("ERROR: Couldn't save %s (%s)\n", path.c_str(), ReasonText(result.error));
         return;
     }
-    SyncDirectoryOf(path);
+    if (!result.inPlaceCause.empty())
+        std::printf("Saved %s in place (%s)\n", path.c_str(), result.inPlaceCause.c_str());
+    if (overReadLimit)
+        std::printf("Replaced %s, which was over %zu bytes: only its start was read\n",
+                    path.c_str(), kOptionsFileReadLimit);
+    ApplyOptions(merged, *this);
+    LastSeenOptions = merged;
 }

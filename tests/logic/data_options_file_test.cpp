@@ -441,24 +441,29 @@ TEST(DataOptionsFile, JunkWithLineFeedsNeverLeavesTheTables) {
     }
 }
 
-TEST(DataOptionsFile, UnwritableConfigurationDirectorySavesNothingSilently) {
+// The game runs on, and the exit says in one line why nothing was saved.
+TEST(DataOptionsFile, UnwritableConfigurationDirectorySavesNothingAndSaysWhy) {
     const std::string base = MakeTemporaryDirectory();
     WriteTextFile(base + "/plain-file", "not a directory");
     struct Case {
         const char* name;
         std::string home;
+        const char* reason;
     };
     const Case cases[] = {
-        {"directory below a regular file", base + "/plain-file"},
-        {"directory that does not exist", base + "/missing"},
+        {"directory below a regular file", base + "/plain-file", "Not a directory"},
+        {"directory that does not exist", base + "/missing", "No such file or directory"},
     };
     for (const Case& test : cases) {
         OptionsObjects objects(test.home);
         ChangeEveryField();
         data->LoadHighScoresAndOptions();
+        EXPECT_TRUE(data->SavingNotPossible) << test.name;
         testing::internal::CaptureStdout();
         data->SaveHighScoresAndOptions();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << test.name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "ERROR: Couldn't save " + data->OptionsFilePath() + " (" + test.reason + ")\n")
+            << test.name;
         struct stat info;
         EXPECT_NE(stat(data->OptionsFilePath().c_str(), &info), 0) << test.name;
         EXPECT_NE(stat((base + "/missing").c_str(), &info), 0) << "no directory is created";
