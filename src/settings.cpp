@@ -17,11 +17,14 @@ constexpr const char* kUserNameVariables[] = {"USER", "LOGUSER", "USERNAME"};
 constexpr const char* kConfigDirectoryVariables[] = {"APPDATA", "HOME"};
 constexpr const char* kIconFile = "data/icon.ico";
 
-// The value of the first variable that is set, an empty one included; null if none is.
+// The value of the first variable that is set; null if none is. An empty value counts as
+// set only where emptyCountsAsSet: an empty user name is a name, but an empty HOME names no
+// directory (it would put the options file in the root directory).
 template <size_t N>
-const char* FirstSetVariable(const char* const (&names)[N]) {
+const char* FirstSetVariable(const char* const (&names)[N], bool emptyCountsAsSet) {
     for (const char* name : names) {
-        if (const char* value = std::getenv(name)) return value;
+        const char* value = std::getenv(name);
+        if (value && (emptyCountsAsSet || value[0] != '\0')) return value;
     }
     return nullptr;
 }
@@ -49,8 +52,8 @@ Settings::Settings(int argc, char** argv) : verbose(0) {
     }
     std::printf("_WIN32_IE not defined\n");
 
-    if (const char* name = FirstSetVariable(kUserNameVariables)) username = name;
-    if (const char* directory = FirstSetVariable(kConfigDirectoryVariables))
+    if (const char* name = FirstSetVariable(kUserNameVariables, true)) username = name;
+    if (const char* directory = FirstSetVariable(kConfigDirectoryVariables, false))
         userconfigpath = std::string(directory) + "/";
 
     // The game runs from its own directory, so the program's directory is always empty
