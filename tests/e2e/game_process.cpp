@@ -1,5 +1,6 @@
 #include "game_process.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
@@ -30,7 +31,27 @@ bool TitleMatches(Display* display, Window window) {
     return matches;
 }
 
-Window FindWindowByTitle(Display* display, Window parent) {
+// Whether the window belongs to the process, by the process id its window carries; a
+// window without one is taken to be the process's.
+bool WindowOfProcess(Display* display, Window window, pid_t pid) {
+    const Atom property = XInternAtom(display, "_NET_WM_PID", True);
+    if (property == None) return true;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* value = nullptr;
+    const bool read = XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type,
+                                         &format, &count, &remaining, &value) == Success;
+    const bool ours = !read || !value || count == 0 ||
+                      static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid;
+    if (value) XFree(value);
+    return ours;
+}
+
+// The game window of the process: with two copies of the game running, each test process
+// drives its own.
+Window FindWindowByTitle(Display* display, Window parent, pid_t pid) {
     Window root = 0;
     Window parentOut = 0;
     Window* children = nullptr;
@@ -41,10 +62,10 @@ Window FindWindowByTitle(Display* display, Window parent) {
         XWindowAttributes attributes;
         if (TitleMatches(display, children[index]) &&
             XGetWindowAttributes(display, children[index], &attributes) &&
-            attributes.map_state == IsViewable)
+            attributes.map_state == IsViewable && WindowOfProcess(display, children[index], pid))
             found = children[index];
         else
-            found = FindWindowByTitle(display, children[index]);
+            found = FindWindowByTitle(display, children[index], pid);
     }
     if (children) XFree(children);
     return found;
@@ -165,7 +186,7 @@ bool GameProcess::WaitForWindow(int timeoutMilliseconds) {
     const long long deadline = NowMilliseconds() + timeoutMilliseconds;
     if (!display_) display_ = XOpenDisplay(nullptr);
     while (display_ && NowMilliseconds() < deadline && Running()) {
-        window_ = FindWindowByTitle(display_, DefaultRootWindow(display_));
+        window_ = FindWindowByTitle(display_, DefaultRootWindow(display_), pid_);
         if (window_) {
             MovePointer(320, 240);  // keyboard focus follows the pointer on a bare X server
             return true;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,9 +39,26 @@ mode_t ModeOf(const std::string& path) {
     return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
 }
 
-bool Exists(const std::string& path) {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
+// Whether both paths lead to the same file.
+bool SameFile(const std::string& first, const std::string& second) {
+    struct stat one, two;
+    return stat(first.c_str(), &one) == 0 && stat(second.c_str(), &two) == 0 &&
+           one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
+// Temporary files of saves in a directory: whatever a save's name for one begins with.
+int TemporaryFilesIn(const std::string& directory) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        count +=
+            entry.path().filename().string().rfind(kOptionsName + 1 + std::string(".new"), 0) == 0;
+    return count;
+}
+
+void ExpectOneLine(const std::string& output, const std::string& line, const char* name) {
+    const size_t first = output.find(line);
+    EXPECT_NE(first, std::string::npos) << name << "\n" << output;
+    EXPECT_EQ(output.find(line, first + 1), std::string::npos) << name << ": one line\n" << output;
 }
 
 // Runs the game, lets it reach its main loop and quits by closing the window.
@@ -122,47 +140,172 @@ TEST(OptionsFileEndToEnd, AFileThatCannotBeReadIsNeverReplaced) {
         EXPECT_EQ(StartAndQuit(home, launch, &output), 0) << test.name << "\n" << output;
         EXPECT_EQ(ModeOf(path), modeBefore) << test.name;
         EXPECT_TRUE(test.unchanged(path)) << test.name;
-        EXPECT_FALSE(Exists(path + ".new")) << test.name;
-        const std::string line = "ERROR: Couldn't read " + path;
-        const size_t first = output.find(line);
-        EXPECT_NE(first, std::string::npos) << test.name << "\n" << output;
-        EXPECT_EQ(output.find(line, first + 1), std::string::npos) << "one line\n" << output;
+        EXPECT_EQ(TemporaryFilesIn(home), 0) << test.name;
+        ExpectOneLine(output, "ERROR: Couldn't read " + path, test.name);
         std::filesystem::remove_all(home);
     }
 }
 
-// Saving goes through a symbolic link to its target and keeps the mode the player gave.
-TEST(OptionsFileEndToEnd, SavingKeepsLinksAndPermissions) {
+// Saving goes through a symbolic link to its target, keeps every name of the file and the
+// mode the player gave. Where no file can be made beside the target, or the file has a
+// second name, the save writes the file in place and says so in one line.
+TEST(OptionsFileEndToEnd, SavingKeepsLinksNamesAndPermissions) {
     // A short file is completed at exit, so the save visibly rewrites it.
     const std::string shortFile = "90\n40\n0\n3\n";
+    const std::string defaultStart = "32\n32\n1\n1\n";
+    const mode_t mask = umask(0);
+    umask(mask);
     struct Case {
         const char* name;
-        bool linked;
+        // Makes the options file or what stands at its path; returns the file saved into.
+        std::function<std::string(const std::string& path, const std::string& elsewhere)> make;
         mode_t mode;
+        const std::string& start;  // what the saved file begins with
+        const char* line;          // the line the save prints after the path, or null
+        bool ordinaryUser;         // started as a player who cannot write elsewhere
     };
-    const Case cases[] = {{"plain file", false, 0600}, {"link to a file elsewhere", true, 0640}};
+    const auto fileElsewhere = [&](const std::string& elsewhere, mode_t mode) {
+        const std::string target = elsewhere + "/options";
+        WriteTextFile(target, shortFile);
+        chmod(target.c_str(), mode);
+        return target;
+    };
+    const Case cases[] = {
+        {"plain file",
+         [&](const std::string& path, const std::string&) {
+             WriteTextFile(path, shortFile);
+             chmod(path.c_str(), 0600);
+             return path;
+         },
+         0600, shortFile, nullptr, false},
+        {"link to a file elsewhere",
+         [&](const std::string& path, const std::string& elsewhere) {
+             const std::string target = fileElsewhere(elsewhere, 0640);
+             if (symlink(target.c_str(), path.c_str()) != 0) ADD_FAILURE();
+             return target;
+         },
+         0640, shortFile, nullptr, false},
+        {"link into a directory the player cannot write",
+         [&](const std::string& path, const std::string& elsewhere) {
+             const std::string target = fileElsewhere(elsewhere, 0640);
+             if (geteuid() == 0 && chown(target.c_str(), kNobody, kNobody) != 0) ADD_FAILURE();
+             chmod(elsewhere.c_str(), 0555);
+             if (symlink(target.c_str(), path.c_str()) != 0) ADD_FAILURE();
+             return target;
+         },
+         0640, shortFile, " in place (no file can be made beside it: Permission denied)", true},
+        {"link to a file that does not exist yet",
+         [&](const std::string& path, const std::string& elsewhere) {
+             const std::string target = elsewhere + "/not-yet";
+             if (symlink(target.c_str(), path.c_str()) != 0) ADD_FAILURE();
+             return target;
+         },
+         0666 & ~mask, defaultStart, nullptr, false},
+        {"file with a second name",
+         [&](const std::string& path, const std::string& elsewhere) {
+             const std::string target = fileElsewhere(elsewhere, 0640);
+             if (link(target.c_str(), path.c_str()) != 0) ADD_FAILURE();
+             return target;
+         },
+         0640, shortFile, " in place (it has 2 names)", false},
+    };
     for (const Case& test : cases) {
         const std::string home = MakeTemporaryDirectory();
         const std::string elsewhere = MakeTemporaryDirectory();
         const std::string path = home + kOptionsName;
-        const std::string target = test.linked ? elsewhere + "/options" : path;
-        WriteTextFile(target, shortFile);
-        chmod(target.c_str(), test.mode);
-        if (test.linked) {
-            ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
-        }
+        const std::string target = test.make(path, elsewhere);
+        const bool linked = S_ISLNK(ModeOf(path));
         std::string output;
-        EXPECT_EQ(StartAndQuit(home, LaunchOptions(), &output), 0) << test.name << "\n" << output;
-        EXPECT_EQ(S_ISLNK(ModeOf(path)), test.linked) << test.name;
+        const LaunchOptions launch = test.ordinaryUser ? AsOrdinaryUser(home) : LaunchOptions();
+        EXPECT_EQ(StartAndQuit(home, launch, &output), 0) << test.name << "\n" << output;
+        EXPECT_EQ(S_ISLNK(ModeOf(path)), linked) << test.name;
+        EXPECT_TRUE(SameFile(path, target)) << test.name << ": the path still leads to the file";
         const std::string saved = ReadTextFile(target);
-        EXPECT_EQ(saved.compare(0, shortFile.size(), shortFile), 0) << test.name;
-        EXPECT_GT(saved.size(), 600u) << test.name << ": the target holds the new save";
+        EXPECT_EQ(saved.compare(0, test.start.size(), test.start), 0) << test.name;
+        EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 138) << test.name;
         EXPECT_EQ(ModeOf(target) & 07777, test.mode) << test.name;
-        EXPECT_FALSE(Exists(target + ".new")) << test.name;
-        EXPECT_FALSE(Exists(path + ".new")) << test.name;
+        EXPECT_EQ(TemporaryFilesIn(home) + TemporaryFilesIn(elsewhere), 0) << test.name;
+        const std::string line =
+            test.line ? "Saved " + path + test.line + "\n" : std::string("Saved ");
+        EXPECT_EQ(output.find(line) != std::string::npos, test.line != nullptr) << test.name << "\n"
+                                                                                << output;
+        EXPECT_EQ(output.find("Couldn't"), std::string::npos) << test.name << "\n" << output;
+        chmod(elsewhere.c_str(), 0755);
         std::filesystem::remove_all(home);
         std::filesystem::remove_all(elsewhere);
     }
+}
+
+// A save that cannot be made says why in one line, and the game still ends normally.
+TEST(OptionsFileEndToEnd, AFailedSaveSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& base)> home;  // made from a fresh one
+        const char* reason;
+        bool ordinaryUser;
+    };
+    const Case cases[] = {
+        {"home that does not exist", [](const std::string& base) { return base + "/gone"; },
+         "No such file or directory", false},
+        {"home the player cannot write", [](const std::string& base) { return base; },
+         "Permission denied", true},
+    };
+    for (const Case& test : cases) {
+        const std::string base = MakeTemporaryDirectory();
+        const std::string home = test.home(base);
+        const LaunchOptions launch = test.ordinaryUser ? AsOrdinaryUser(home) : LaunchOptions();
+        if (test.ordinaryUser) chmod(home.c_str(), 0555);
+        std::string output;
+        EXPECT_EQ(StartAndQuit(home, launch, &output), 0) << test.name << "\n" << output;
+        ExpectOneLine(output,
+                      "ERROR: Couldn't save " + home + kOptionsName + " (" + test.reason + ")\n",
+                      test.name);
+        chmod(home.c_str(), 0755);
+        std::filesystem::remove_all(base);
+    }
+}
+
+// Two copies of the game end at the same moment, as a session does at log-out: the file
+// is complete and holds what the one changed, and a temporary file that neither of them
+// made (another copy's save in progress) is left alone.
+TEST(OptionsFileEndToEnd, TwoCopiesEndingTogetherLeaveACompleteFile) {
+    const std::string home = MakeTemporaryDirectory();
+    const std::string path = home + kOptionsName;
+    const std::string custom = CustomOptionsText();
+    WriteTextFile(path, custom);
+    const std::string others[] = {path + ".new", path + ".new-Other1"};
+    const std::string halfASave = "another copy's save, half written\n";
+    for (const std::string& other : others)
+        WriteTextFile(other, halfASave);
+
+    GameProcess older({}, home);
+    ASSERT_TRUE(older.WaitForWindow(kTimeout)) << older.Describe();
+    ASSERT_TRUE(older.WaitForOutput("Main loop...\n", kTimeout)) << older.Describe();
+    GameProcess newer({}, home);  // its window is on top, with the keyboard
+    ASSERT_TRUE(newer.WaitForWindow(kTimeout)) << newer.Describe();
+    SkipLogos(newer);
+    newer.ClickAt(320, 238);  // "Options"
+    SleepMilliseconds(1500);
+    newer.TapKey("F2");
+    SleepMilliseconds(600);
+    newer.TapKey("e");
+    SleepMilliseconds(600);  // each step of the set-up ignores input for a moment
+    newer.TapKey("r");
+    SleepMilliseconds(600);
+    newer.Terminate();
+    older.Terminate();
+    EXPECT_EQ(newer.WaitForExit(kTimeout), 0) << newer.Describe();
+    EXPECT_EQ(older.WaitForExit(kTimeout), 0) << older.Describe();
+
+    const std::string saved = ReadTextFile(path);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 138);
+    std::string expected = custom;
+    expected.replace(expected.find("q\nw\n"), 4, "e\nr\n");
+    EXPECT_EQ(saved, expected) << "the newer copy's keys, everything else as it was";
+    for (const std::string& other : others)
+        EXPECT_EQ(ReadTextFile(other), halfASave) << other;
+    EXPECT_EQ(TemporaryFilesIn(home), 2) << "only the two that were there";
+    std::filesystem::remove_all(home);
 }
 
 // A save cut short by the file-size limit ends the game normally and leaves the old file.
@@ -176,7 +319,8 @@ TEST(OptionsFileEndToEnd, FileSizeLimitKeepsTheOldFile) {
     std::string output;
     EXPECT_EQ(StartAndQuit(home, launch, &output), 0) << output;
     EXPECT_EQ(ReadTextFile(path), shortFile);
-    EXPECT_FALSE(Exists(path + ".new"));
+    EXPECT_EQ(TemporaryFilesIn(home), 0);
+    ExpectOneLine(output, "ERROR: Couldn't save " + path + " (File too large)\n", "size limit");
     std::filesystem::remove_all(home);
 }
 
@@ -199,7 +343,9 @@ TEST(OptionsFileEndToEnd, FullDiskKeepsTheOldFile) {
     std::string output;
     EXPECT_EQ(StartAndQuit(home, LaunchOptions(), &output), 0) << output;
     EXPECT_EQ(ReadTextFile(path), shortFile);
-    EXPECT_FALSE(Exists(path + ".new"));
+    EXPECT_EQ(TemporaryFilesIn(home), 0);
+    ExpectOneLine(output, "ERROR: Couldn't save " + path + " (No space left on device)\n",
+                  "full disk");
     umount(home.c_str());
     std::filesystem::remove_all(home);
 }
