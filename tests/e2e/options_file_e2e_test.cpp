@@ -265,6 +265,24 @@ TEST(OptionsFileEndToEnd, AFailedSaveSaysWhy) {
     }
 }
 
+// An empty HOME names no directory: the game keeps its file where it runs, as it does
+// when HOME is not set at all, and never in the root directory.
+TEST(OptionsFileEndToEnd, AnEmptyHomeSavesInTheCurrentDirectory) {
+    const std::string directory = MakeTemporaryDirectory();
+    ASSERT_EQ(symlink((SourceDirectory() + "/data").c_str(), (directory + "/data").c_str()), 0);
+    LaunchOptions launch = AsOrdinaryUser(directory);  // who cannot write the root directory
+    launch.environment.push_back({"HOME", ""});
+    GameProcess process({}, directory, directory, launch);
+    ASSERT_TRUE(process.WaitForWindow(kTimeout)) << process.Describe();
+    ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kTimeout)) << process.Describe();
+    process.CloseWindow();
+    EXPECT_EQ(process.WaitForExit(kTimeout), 0) << process.Describe();
+    const std::string saved = ReadTextFile(directory + kOptionsName);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 138) << process.Describe();
+    EXPECT_EQ(process.Output().find("Couldn't"), std::string::npos) << process.Describe();
+    std::filesystem::remove_all(directory);
+}
+
 // Two copies of the game end at the same moment, as a session does at log-out: the file
 // is complete and holds what the one changed, and a temporary file that neither of them
 // made (another copy's save in progress) is left alone.
