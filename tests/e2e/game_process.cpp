@@ -188,7 +188,10 @@ bool GameProcess::WaitForWindow(int timeoutMilliseconds) {
     while (display_ && NowMilliseconds() < deadline && Running()) {
         window_ = FindWindowByTitle(display_, DefaultRootWindow(display_), pid_);
         if (window_) {
-            MovePointer(320, 240);  // keyboard focus follows the pointer on a bare X server
+            // Keyboard focus follows the pointer on a bare X server, also once a window
+            // that took the focus for itself (another copy of the game) has gone.
+            XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+            MovePointer(320, 240);
             return true;
         }
         SleepMilliseconds(20);

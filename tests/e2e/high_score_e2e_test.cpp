@@ -131,6 +131,7 @@ TEST(EndToEnd, TwoCopiesWithOneHomeKeepEachOthersKeysAndScores) {
     ASSERT_EQ(afterFirst.size(), 138u);
     ASSERT_EQ(afterFirst[16], "q") << "the first copy saved its keys";
 
+    ASSERT_TRUE(last.WaitForWindow(kStartTimeout)) << last.Describe();
     SkipLogos(last);
     OnTheOptionsScreen(last, [&] {
         last.TapKey("Left");  // music volume 25% down to 0%

@@ -157,57 +157,58 @@ TEST(OptionsFileEndToEnd, SavingKeepsLinksNamesAndPermissions) {
     umask(mask);
     struct Case {
         const char* name;
+        const std::string& start;  // what the saved file begins with
+        const char* line;          // the line the save prints after the path, or null
         // Makes the options file or what stands at its path; returns the file saved into.
         std::function<std::string(const std::string& path, const std::string& elsewhere)> make;
         mode_t mode;
-        const std::string& start;  // what the saved file begins with
-        const char* line;          // the line the save prints after the path, or null
-        bool ordinaryUser;         // started as a player who cannot write elsewhere
+        bool ordinaryUser;  // started as a player who cannot write elsewhere
     };
     const auto fileElsewhere = [&](const std::string& elsewhere, mode_t mode) {
-        const std::string target = elsewhere + "/options";
+        std::string target = elsewhere + "/options";
         WriteTextFile(target, shortFile);
         chmod(target.c_str(), mode);
         return target;
     };
     const Case cases[] = {
-        {"plain file",
+        {"plain file", shortFile, nullptr,
          [&](const std::string& path, const std::string&) {
              WriteTextFile(path, shortFile);
              chmod(path.c_str(), 0600);
              return path;
          },
-         0600, shortFile, nullptr, false},
-        {"link to a file elsewhere",
+         0600, false},
+        {"link to a file elsewhere", shortFile, nullptr,
          [&](const std::string& path, const std::string& elsewhere) {
-             const std::string target = fileElsewhere(elsewhere, 0640);
+             std::string target = fileElsewhere(elsewhere, 0640);
              if (symlink(target.c_str(), path.c_str()) != 0) ADD_FAILURE();
              return target;
          },
-         0640, shortFile, nullptr, false},
-        {"link into a directory the player cannot write",
+         0640, false},
+        {"link into a directory the player cannot write", shortFile,
+         " in place (no file can be made beside it: Permission denied)",
          [&](const std::string& path, const std::string& elsewhere) {
-             const std::string target = fileElsewhere(elsewhere, 0640);
+             std::string target = fileElsewhere(elsewhere, 0640);
              if (geteuid() == 0 && chown(target.c_str(), kNobody, kNobody) != 0) ADD_FAILURE();
              chmod(elsewhere.c_str(), 0555);
              if (symlink(target.c_str(), path.c_str()) != 0) ADD_FAILURE();
              return target;
          },
-         0640, shortFile, " in place (no file can be made beside it: Permission denied)", true},
-        {"link to a file that does not exist yet",
+         0640, true},
+        {"link to a file that does not exist yet", defaultStart, nullptr,
          [&](const std::string& path, const std::string& elsewhere) {
-             const std::string target = elsewhere + "/not-yet";
+             std::string target = elsewhere + "/not-yet";
              if (symlink(target.c_str(), path.c_str()) != 0) ADD_FAILURE();
              return target;
          },
-         0666 & ~mask, defaultStart, nullptr, false},
-        {"file with a second name",
+         0666 & ~mask, false},
+        {"file with a second name", shortFile, " in place (it has 2 names)",
          [&](const std::string& path, const std::string& elsewhere) {
-             const std::string target = fileElsewhere(elsewhere, 0640);
+             std::string target = fileElsewhere(elsewhere, 0640);
              if (link(target.c_str(), path.c_str()) != 0) ADD_FAILURE();
              return target;
          },
-         0640, shortFile, " in place (it has 2 names)", false},
+         0640, false},
     };
     for (const Case& test : cases) {
         const std::string home = MakeTemporaryDirectory();

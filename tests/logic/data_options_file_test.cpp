@@ -418,9 +418,8 @@ TEST(DataOptionsFile, DamagedFilesGiveWhatTheySupplyAndKeepTheRest) {
 
 TEST(DataOptionsFile, JunkWithLineFeedsNeverLeavesTheTables) {
     // Any bytes at all: the game mode always names a table and every name stays terminated.
-    const unsigned seed = std::getenv("CHOMPRIX_SEED")
-                              ? std::strtoul(std::getenv("CHOMPRIX_SEED"), nullptr, 10)
-                              : 20240611u;
+    const char* replay = std::getenv("CHOMPRIX_SEED");
+    const unsigned seed = replay ? std::strtoul(replay, nullptr, 10) : 20240611u;
     std::printf("junk seed %u (CHOMPRIX_SEED replays it)\n", seed);
     unsigned state = seed;
     for (int file = 0; file < 50; file++) {
@@ -551,6 +550,7 @@ void OldTableOne() {
 // The lines of table 1's scores, best first.
 std::vector<std::string> TableOneScores(const std::vector<std::string>& lines) {
     std::vector<std::string> scores;
+    scores.reserve(kHighScoreRanks);
     for (int rank = 0; rank < kHighScoreRanks; rank++)
         scores.push_back(lines[NameLine(1, rank) + 1]);
     return scores;
