@@ -26,6 +26,9 @@ const char kMakerWebAddress[] = "www.quillnorth.example";
 constexpr float kMakerWebAddressY = 445.0f;
 // Latin-1: the byte 169 is the copyright sign.
 const char kMakerRightsNotice[] = "\xA9 2025 Quillnorth Games - made with a grin!";
+// Shown while nothing the player does can be kept: a player who starts the game from the
+// desktop menu never sees the line it prints about that. Across from the version number.
+const char kSavingOffNotice[] = "Scores can't be saved!";
 
 struct TitleButton {
     int guiIndex;
@@ -110,6 +113,8 @@ void Screens::DisplayTitleScreen() {
         DrawSpriteAt(kTextLogoSprite, 320, 74);
         DrawText("TM", kFont14, 17, 35, kAlignRight, {255, 255, 0, 100, 100, 0});
         DrawText("2.1", kFont14, 3, 460, kAlignRight, kWhiteOnBlack);
+        if (data->SavingNotPossible)
+            DrawText(kSavingOffNotice, kFont14, 3, 460, kAlignLeft, kRedOnDark);
         DrawText("100%", kFont45, 3, 96, kAlignRight, kWhiteOnBlack);
         if (logic->GameMode < kNumberOfHighScoreTables) {
             const int table = logic->GameMode;

@@ -63,12 +63,20 @@ void ExpectOneLine(const std::string& output, const std::string& line, const cha
 
 // Runs the game, lets it reach its main loop and quits by closing the window.
 // Returns the exit code and leaves the output in *output.
-int StartAndQuit(const std::string& home, const LaunchOptions& launch, std::string* output) {
+// With titleNotice, the game is first taken to the title, and *titleNotice is set to the
+// pixels of the notice that saving is not possible there.
+int StartAndQuit(const std::string& home, const LaunchOptions& launch, std::string* output,
+                 int* titleNotice = nullptr) {
     GameProcess process({}, home, std::string(), launch);
     const bool started = process.WaitForWindow(kTimeout);
     if (started) {
         process.WaitForOutput("Main loop...\n", kTimeout);
         SleepMilliseconds(300);
+        if (titleNotice) {
+            SkipLogos(process);
+            // Red writing in the bottom left corner, across from the version number.
+            *titleNotice = process.CountPixelsNear(0, 455, 170, 480, 255, 0, 0, 60);
+        }
         process.CloseWindow();
     }
     const int code = started ? process.WaitForExit(kTimeout) : -2;
@@ -237,15 +245,18 @@ TEST(OptionsFileEndToEnd, SavingKeepsLinksNamesAndPermissions) {
     }
 }
 
-// A save that cannot be made says why in one line, and the game still ends normally.
+// A save that cannot be made says why in one line, and the game still ends normally; the
+// title says all along that nothing will be kept, as a player who started the game from
+// the desktop menu sees no printed line.
 TEST(OptionsFileEndToEnd, AFailedSaveSaysWhy) {
     struct Case {
         const char* name;
         std::function<std::string(const std::string& base)> home;  // made from a fresh one
-        const char* reason;
+        const char* reason;                                        // null: the save works
         bool ordinaryUser;
     };
     const Case cases[] = {
+        {"home that works", [](const std::string& base) { return base; }, nullptr, false},
         {"home that does not exist", [](const std::string& base) { return base + "/gone"; },
          "No such file or directory", false},
         {"home the player cannot write", [](const std::string& base) { return base; },
@@ -257,10 +268,18 @@ TEST(OptionsFileEndToEnd, AFailedSaveSaysWhy) {
         const LaunchOptions launch = test.ordinaryUser ? AsOrdinaryUser(home) : LaunchOptions();
         if (test.ordinaryUser) chmod(home.c_str(), 0555);
         std::string output;
-        EXPECT_EQ(StartAndQuit(home, launch, &output), 0) << test.name << "\n" << output;
-        ExpectOneLine(output,
-                      "ERROR: Couldn't save " + home + kOptionsName + " (" + test.reason + ")\n",
-                      test.name);
+        int titleNotice = -1;
+        EXPECT_EQ(StartAndQuit(home, launch, &output, &titleNotice), 0) << test.name << "\n"
+                                                                        << output;
+        if (test.reason) {
+            ExpectOneLine(
+                output, "ERROR: Couldn't save " + home + kOptionsName + " (" + test.reason + ")\n",
+                test.name);
+            EXPECT_GT(titleNotice, 100) << test.name << ": no notice on the title";
+        } else {
+            EXPECT_EQ(output.find("Couldn't"), std::string::npos) << test.name << "\n" << output;
+            EXPECT_EQ(titleNotice, 0) << test.name << ": a notice on the title";
+        }
         chmod(home.c_str(), 0755);
         std::filesystem::remove_all(base);
     }

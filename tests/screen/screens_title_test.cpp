@@ -118,6 +118,39 @@ TEST_F(ScreensInWindow, ExitFadesOutThenQuits) {
     EXPECT_TRUE(game->ExitGame) << "the loop ends after its next pass";
 }
 
+// While saving is not possible the title says so in one short line in its bottom left
+// corner, and nothing else on it changes.
+TEST_F(ScreensInWindow, TitleSaysSoWhileSavingIsNotPossible) {
+    const int noticeRight = 170;  // clear of the web address's first letter
+    const int noticeTop = 455;
+    const auto redraw = [](bool savingNotPossible) {
+        data->SavingNotPossible = savingNotPossible;
+        screens->ScreenMustBeDrawn = true;
+        RunFrames(2);
+        return ReadScreen();
+    };
+    JumpTo(kScreenTitle);
+    const std::vector<std::uint8_t> saving = redraw(false);
+    const std::vector<std::uint8_t> notSaving = redraw(true);
+    SaveScreenshot("title-saving-not-possible");
+    const auto isRed = [](Rgb p) { return p.r > 200 && p.g < 60 && p.b < 60; };
+    EXPECT_GT(CountPixels(0, noticeTop, noticeRight, 479, isRed), 100) << "no red line";
+    const auto [left, right] = ColumnsWith(0, noticeTop, 639, 479, isRed);
+    EXPECT_LE(right, noticeRight) << "the line runs into the web address";
+    EXPECT_GE(left, 0);
+    int changedOutside = 0;
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++) {
+            const size_t at = (static_cast<size_t>(y) * 640 + x) * 3;
+            const bool inside = x <= noticeRight && y >= noticeTop;
+            if (!inside && std::memcmp(&saving[at], &notSaving[at], 3) != 0) changedOutside++;
+        }
+    EXPECT_EQ(changedOutside, 0) << "the rest of the title is unchanged";
+    redraw(false);
+    EXPECT_EQ(CountPixels(0, noticeTop, noticeRight, 479, isRed), 0)
+        << "the line goes once saving works again";
+}
+
 // ---------------------------------------------------------------------------
 // Layout: the maker's TM.
 
