@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio.h"
@@ -697,4 +701,48 @@ TEST(DataOptionsFile, SavingLeavesOtherTemporaryFilesAlone) {
     OptionsObjects restarted(home);
     data->LoadHighScoresAndOptions();
     EXPECT_TRUE(CurrentFields() == saved);
+}
+
+// Another copy holds the lock while it saves (between reading the file again and putting
+// its new one in place): a save waits for it, then keeps what it saved.
+TEST(DataOptionsFile, ASaveWaitsForAnotherCopysSaveAndKeepsIt) {
+    const std::string home = MakeTemporaryDirectory();
+    const std::string path = home + "/ChomprixHero-data-2.1";
+    {
+        OptionsObjects objects(home);
+        data->SaveHighScoresAndOptions();
+    }
+    const std::string before = ReadTextFile(path);
+    OptionsObjects objects(home);
+    data->LoadHighScoresAndOptions();
+
+    // The other copy's save is this test, holding the lock.
+    const int lock = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    const pid_t saving = fork();
+    ASSERT_GE(saving, 0);
+    if (saving == 0) {
+        close(lock);  // the lock stays with the test's own open file
+        input->UserDefinedRotateCounterClockwise = 'q';
+        data->SaveHighScoresAndOptions();
+        _exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ReadTextFile(path), before) << "the save did not wait for the lock";
+    std::vector<std::string> lines = SplitLines(before);
+    lines[NameLine(1, 0) - 1] = "Other";
+    lines[NameLine(1, 0) + 1] = "99999";
+    WriteTextFile(path + ".other", JoinLines(lines));
+    ASSERT_EQ(std::rename((path + ".other").c_str(), path.c_str()), 0);
+    close(lock);
+
+    int status = 0;
+    ASSERT_EQ(waitpid(saving, &status, 0), saving);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    lines = SplitLines(ReadTextFile(path));
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kOptionsFileLines));
+    EXPECT_EQ(lines[16], "q") << "the waiting save's key";
+    EXPECT_EQ(lines[NameLine(1, 0) - 1], "Other") << "the other copy's high score";
+    EXPECT_EQ(lines[NameLine(1, 0) + 1], "99999");
 }
