@@ -268,9 +268,12 @@ std::vector<TableEntry> EntriesOf(const StoredOptions& options, int table) {
     return entries;
 }
 
-void EraseFirst(std::vector<TableEntry>& entries, const TableEntry& entry) {
+// Whether the entries held the entry; the first one that equals it is taken out.
+bool EraseFirst(std::vector<TableEntry>& entries, const TableEntry& entry) {
     const auto found = std::find(entries.begin(), entries.end(), entry);
-    if (found != entries.end()) entries.erase(found);
+    if (found == entries.end()) return false;
+    entries.erase(found);
+    return true;
 }
 
 // The entries this session placed join the table on disk by the rule a new score follows
@@ -286,13 +289,8 @@ void MergeTable(int table, const StoredOptions& base, const StoredOptions& ours,
     if (entries != ourEntries) {
         std::vector<TableEntry> dropped = baseEntries;
         std::vector<bool> placed(kHighScoreRanks, false);
-        for (int rank = 0; rank < kHighScoreRanks; rank++) {
-            const auto kept = std::find(dropped.begin(), dropped.end(), ourEntries[rank]);
-            if (kept != dropped.end())
-                dropped.erase(kept);
-            else
-                placed[rank] = true;
-        }
+        for (int rank = 0; rank < kHighScoreRanks; rank++)
+            placed[rank] = !EraseFirst(dropped, ourEntries[rank]);
         for (const TableEntry& entry : dropped)
             EraseFirst(entries, entry);
         // From the lowest up, so that of equal scores the later one stays above, as it was.
