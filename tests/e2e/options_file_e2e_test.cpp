@@ -166,7 +166,7 @@ TEST(OptionsFileEndToEnd, SavingKeepsLinksNamesAndPermissions) {
     struct Case {
         const char* name;
         const std::string& start;  // what the saved file begins with
-        const char* line;          // the line the save prints after the path, or null
+        const char* line;          // the line the save prints, "@" for the path; or null
         // Makes the options file or what stands at its path; returns the file saved into.
         std::function<std::string(const std::string& path, const std::string& elsewhere)> make;
         mode_t mode;
@@ -194,7 +194,7 @@ TEST(OptionsFileEndToEnd, SavingKeepsLinksNamesAndPermissions) {
          },
          0640, false},
         {"link into a directory the player cannot write", shortFile,
-         " in place (no file can be made beside it: Permission denied)",
+         "Saved @ in place (no file can be made beside it: Permission denied)",
          [&](const std::string& path, const std::string& elsewhere) {
              std::string target = fileElsewhere(elsewhere, 0640);
              if (geteuid() == 0 && chown(target.c_str(), kNobody, kNobody) != 0) ADD_FAILURE();
@@ -210,7 +210,15 @@ TEST(OptionsFileEndToEnd, SavingKeepsLinksNamesAndPermissions) {
              return target;
          },
          0666 & ~mask, false},
-        {"file with a second name", shortFile, " in place (it has 2 names)",
+        {"file over the read limit", shortFile,
+         "Replaced @, which was over 1048576 bytes: only its start was read",
+         [&](const std::string& path, const std::string&) {
+             WriteTextFile(path, shortFile + std::string(2 << 20, '7'));
+             chmod(path.c_str(), 0600);
+             return path;
+         },
+         0600, false},
+        {"file with a second name", shortFile, "Saved @ in place (it has 2 names)",
          [&](const std::string& path, const std::string& elsewhere) {
              std::string target = fileElsewhere(elsewhere, 0640);
              if (link(target.c_str(), path.c_str()) != 0) ADD_FAILURE();
@@ -234,10 +242,14 @@ TEST(OptionsFileEndToEnd, SavingKeepsLinksNamesAndPermissions) {
         EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 138) << test.name;
         EXPECT_EQ(ModeOf(target) & 07777, test.mode) << test.name;
         EXPECT_EQ(TemporaryFilesIn(home) + TemporaryFilesIn(elsewhere), 0) << test.name;
-        const std::string line =
-            test.line ? "Saved " + path + test.line + "\n" : std::string("Saved ");
-        EXPECT_EQ(output.find(line) != std::string::npos, test.line != nullptr) << test.name << "\n"
-                                                                                << output;
+        if (test.line) {
+            std::string line = test.line;
+            line.replace(line.find('@'), 1, path);
+            ExpectOneLine(output, line + "\n", test.name);
+        } else {
+            EXPECT_EQ(output.find("Saved "), std::string::npos) << test.name << "\n" << output;
+            EXPECT_EQ(output.find("Replaced "), std::string::npos) << test.name << "\n" << output;
+        }
         EXPECT_EQ(output.find("Couldn't"), std::string::npos) << test.name << "\n" << output;
         chmod(elsewhere.c_str(), 0755);
         std::filesystem::remove_all(home);
