@@ -150,6 +150,22 @@ StoredFields SaveEveryChangedField(const std::string& home) {
     return saved;
 }
 
+// The file a game with every field at its default saves at exit in the home.
+std::string SavedDefaults(const std::string& home) {
+    {
+        OptionsObjects objects(home);
+        data->SaveHighScoresAndOptions();
+    }
+    return ReadTextFile(home + "/ChomprixHero-data-2.1");
+}
+
+// What a game started afresh in the home reads from its options file.
+StoredFields FieldsAfterARestart(const std::string& home) {
+    OptionsObjects restarted(home);
+    data->LoadHighScoresAndOptions();
+    return CurrentFields();
+}
+
 }  // namespace
 
 TEST(DataHighScores, DefaultTablesHoldDistinctNamesAndFallingScores) {
@@ -493,19 +509,13 @@ TEST(DataOptionsFile, ConfigurationPathLongerThan256CharactersWorks) {
         data->SaveHighScoresAndOptions();
         EXPECT_GT(data->OptionsFilePath().size(), 300u);
     }
-    OptionsObjects restarted(home);
-    data->LoadHighScoresAndOptions();
-    EXPECT_TRUE(CurrentFields() == saved);
+    EXPECT_TRUE(FieldsAfterARestart(home) == saved);
 }
 
 TEST(DataOptionsFile, FailedWriteKeepsThePreviousFile) {
     const std::string home = MakeTemporaryDirectory();
     const std::string path = home + "/ChomprixHero-data-2.1";
-    {
-        OptionsObjects objects(home);
-        data->SaveHighScoresAndOptions();
-    }
-    const std::string previous = ReadTextFile(path);
+    const std::string previous = SavedDefaults(home);
     ASSERT_EQ(SplitLines(previous).size(), static_cast<size_t>(kOptionsFileLines));
 
     // Files may not grow beyond 100 bytes: the new file fails part-way, like a full disk.
@@ -697,10 +707,7 @@ TEST(DataOptionsFile, SavingLeavesOtherTemporaryFilesAlone) {
     for (const auto& entry : std::filesystem::directory_iterator(home))
         files += entry.path().filename().string().rfind("ChomprixHero-data-2.1.new", 0) == 0;
     EXPECT_EQ(files, 2u) << "a temporary file of this save is left behind";
-
-    OptionsObjects restarted(home);
-    data->LoadHighScoresAndOptions();
-    EXPECT_TRUE(CurrentFields() == saved);
+    EXPECT_TRUE(FieldsAfterARestart(home) == saved);
 }
 
 // Another copy holds the lock while it saves (between reading the file again and putting
@@ -708,11 +715,7 @@ TEST(DataOptionsFile, SavingLeavesOtherTemporaryFilesAlone) {
 TEST(DataOptionsFile, ASaveWaitsForAnotherCopysSaveAndKeepsIt) {
     const std::string home = MakeTemporaryDirectory();
     const std::string path = home + "/ChomprixHero-data-2.1";
-    {
-        OptionsObjects objects(home);
-        data->SaveHighScoresAndOptions();
-    }
-    const std::string before = ReadTextFile(path);
+    const std::string before = SavedDefaults(home);
     OptionsObjects objects(home);
     data->LoadHighScoresAndOptions();
 
