@@ -696,11 +696,14 @@ TEST(DataOptionsFile, SavingLeavesOtherTemporaryFilesAlone) {
     const std::string others[] = {path + ".new", path + ".new-Other1"};
     for (const std::string& other : others)
         WriteTextFile(other, "another copy's save, half written\n");
-    OptionsObjects objects(home);
-    data->LoadHighScoresAndOptions();
-    ChangeEveryField();
-    const StoredFields saved = CurrentFields();
-    data->SaveHighScoresAndOptions();
+    StoredFields saved;
+    {
+        OptionsObjects objects(home);
+        data->LoadHighScoresAndOptions();
+        ChangeEveryField();
+        saved = CurrentFields();
+        data->SaveHighScoresAndOptions();
+    }
     for (const std::string& other : others)
         EXPECT_EQ(ReadTextFile(other), "another copy's save, half written\n") << other;
     std::size_t files = 0;
