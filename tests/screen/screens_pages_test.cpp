@@ -1,20 +1,16 @@
-// The how-to-play page as a player reads it at 640x480: the words that explain the keys and
-// the rules are set large enough to read from the sofa.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "game.h"
-#include "input.h"
-#include "screen_harness.h"
-#include "screens.h"
+#include "screens_in_window_test.h"
 #include "test_pictures.h"
 
 namespace {
 
-constexpr int kReadableLetterPixels = 14;
+// ---------------------------------------------------------------------------
+// How to play.
+
+constexpr int kReadableLetterPixels = 14;  // at 640x480
 
 // The panel of keys and rules, inside its frame: below the heading's rule, above the key lines.
 constexpr int kPanelLeft = 72, kPanelRight = 568, kPanelTop = 50, kPanelBottom = 326;
@@ -26,7 +22,7 @@ bool IsLettering(const std::vector<std::uint8_t>& rgb, int width, int x, int y) 
     return RelativeLuminance(rgb[at], rgb[at + 1], rgb[at + 2]) > 0.45;
 }
 
-// Heights of the light patches in the panel, a dot or a comma aside.
+// Heights of the light patches in the panel, sorted, a dot or a comma aside.
 std::vector<int> LetterHeights(const std::vector<std::uint8_t>& rgb, int width) {
     const int across = kPanelRight - kPanelLeft, down = kPanelBottom - kPanelTop;
     std::vector<bool> seen(static_cast<size_t>(across) * down, false);
@@ -59,30 +55,8 @@ std::vector<int> LetterHeights(const std::vector<std::uint8_t>& rgb, int width) 
     return heights;
 }
 
-class HowToPlayPage : public testing::Test {
-protected:
-    void SetUp() override {
-        StartGame();
-        ASSERT_FALSE(game->CoreFailure);
-    }
-    void TearDown() override { StopGame(); }
-};
-
-}  // namespace
-
-TEST_F(HowToPlayPage, LegendLettersStandAtLeastFourteenPixelsTall) {
-    screens->ScreenToDisplay = kScreenHowToPlay;
-    screens->ScreenTransitionStatus = kFadedOut;
-    screens->ScreenFadeTransparency = 1.0f;
-    screens->DisplayScreenTimer = -1;
-    input->DelayAllUserInput = -1;
-    ASSERT_TRUE(RunFramesUntil(
-        [] {
-            return screens->ScreenToDisplay == kScreenHowToPlay &&
-                   screens->ScreenTransitionStatus == kFadeShown;
-        },
-        40));
-    RunFrames(1);
+TEST_F(ScreensInWindow, HowToPlayLegendLettersStandAtLeastFourteenPixelsTall) {
+    JumpTo(kScreenHowToPlay);
     SaveScreenshot("how-to-play-legend");
     int width = 0, height = 0;
     const std::vector<std::uint8_t> rgb = ReadScreen(&width, &height);
@@ -95,3 +69,66 @@ TEST_F(HowToPlayPage, LegendLettersStandAtLeastFourteenPixelsTall) {
                 letters.size(), typical, letters[letters.size() / 4]);
     EXPECT_GE(typical, kReadableLetterPixels);
 }
+
+// ---------------------------------------------------------------------------
+// High scores.
+
+TEST_F(ScreensInWindow, HighScoresMarkTheLastGameInRedUntilCleared) {
+    const int table = logic->GameMode;
+    data->HighScoresScore[table][2] = 4321;
+    data->HighScoresLevel[table][2] = 3;
+    logic->Score = 4321;
+    logic->Level = 3;
+    JumpTo(kScreenHighScores);
+    SaveScreenshot("high-scores-last-game");
+    const auto redInRow = [](int rank) {
+        const int top = 112 + 30 * rank;
+        return CountPixels(30, top + 4, 630, top + 26, IsRed);
+    };
+    EXPECT_GT(redInRow(2), 30) << "the last game's row is red";
+    for (int rank : {0, 1, 3, 9})
+        EXPECT_EQ(redInRow(rank), 0) << "rank " << rank + 1;
+    WaitForInput();
+    Tap("c");
+    RunFrames(2);
+    EXPECT_NE(data->HighScoresScore[table][2], 4321u);
+    EXPECT_EQ(redInRow(2), 0) << "the default tables have no red row";
+}
+
+// The headings' rules, top and bottom of the table, are unbroken yellow lines.
+TEST_F(ScreensInWindow, HighScoreRulesAreSolidLines) {
+    JumpTo(kScreenHighScores);
+    SaveScreenshot("high-scores-rules");
+    for (int rule : {7, 400}) {
+        const int middle = rule + 30;
+        EXPECT_EQ(CountPixels(20, middle, 615, middle + 1, [](Rgb p) { return !IsYellow(p); }), 0)
+            << "rule at y " << rule << " has gaps";
+        EXPECT_EQ(CountPixels(20, middle - 2, 615, middle - 2, [](Rgb p) { return !IsDark(p); }), 0)
+            << "rule at y " << rule << " lost its outline";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The credits roll.
+
+TEST_F(ScreensInWindow, CreditsRollToTheirEndThenTheTitle) {
+    logic->Level = 1;
+    JumpTo(kScreenAbout);
+    RunFrames(200);
+    SaveScreenshot("about-roll");
+    const int yellowHeadings =
+        CountPixels(0, 0, 639, 479, [](Rgb p) { return p.r > 200 && p.g > 200 && p.b < 60; });
+    EXPECT_GT(yellowHeadings, 50) << "headings roll up in yellow";
+    EXPECT_TRUE(RunFramesUntil([] { return screens->ScreenTransitionStatus == kFadingOut; }, 2800));
+    EXPECT_LT(visuals->LoadedTexts[visuals->TotalNumberOfLoadedTexts].ScreenY, -20);
+    EXPECT_TRUE(RunFramesUntil([] { return OnScreen(kScreenTitle); }, 10));
+}
+
+TEST_F(ScreensInWindow, SpaceSkipsTheCredits) {
+    logic->Level = 1;
+    JumpTo(kScreenAbout);
+    Tap("space");
+    EXPECT_TRUE(RunFramesUntil([] { return OnScreen(kScreenTitle); }, 10));
+}
+
+}  // namespace
