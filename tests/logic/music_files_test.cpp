@@ -17,9 +17,17 @@
 
 namespace {
 
-constexpr const char* kMusicFiles[] = {
-    "data/music/Title.mod",          "data/music/InGame.mod", "data/music/Ending.mod",
-    "data/music/New-High-Score.mod", "data/music/Stage5.mod",
+// How long each track may last before the game starts it again. Boards 1 to 4 share the
+// in-game track, and a board takes minutes: its track must not come round every minute.
+struct MusicFile {
+    const char* path;
+    double shortestSeconds;
+    double longestSeconds;
+};
+constexpr MusicFile kMusicFiles[] = {
+    {"data/music/Title.mod", 30.0, 90.0},  {"data/music/InGame.mod", 180.0, 300.0},
+    {"data/music/Ending.mod", 30.0, 90.0}, {"data/music/New-High-Score.mod", 30.0, 90.0},
+    {"data/music/Stage5.mod", 30.0, 90.0},
 };
 static_assert(sizeof kMusicFiles / sizeof kMusicFiles[0] == 5, "one file per music track");
 
@@ -30,8 +38,6 @@ constexpr size_t kSampleHeaderBytes = 30;
 constexpr int kRowsPerPattern = 64;
 constexpr int kChannels = 4;
 constexpr size_t kPatternBytes = kRowsPerPattern * kChannels * 4;
-constexpr double kShortestSongSeconds = 30.0;
-constexpr double kLongestSongSeconds = 90.0;
 
 // Periods of C-1 .. B-3 at finetune 0, the only notes a 4-channel player must know.
 constexpr int kPeriods[] = {
@@ -140,9 +146,9 @@ double SongSeconds(const Module& module) {
 }
 
 TEST(MusicFiles, AreWellFormedFourChannelModules) {
-    for (const char* file : kMusicFiles) {
-        SCOPED_TRACE(file);
-        const Module module = LoadModule(file);
+    for (const MusicFile& file : kMusicFiles) {
+        SCOPED_TRACE(file.path);
+        const Module module = LoadModule(file.path);
         ASSERT_GT(module.bytes.size(), kPatternsOffset);
         EXPECT_EQ(module.bytes.substr(kSignatureOffset, 4), "M.K.");
         ASSERT_GE(module.SongLength(), 1);
@@ -182,12 +188,12 @@ TEST(MusicFiles, AreWellFormedFourChannelModules) {
     }
 }
 
-TEST(MusicFiles, EachSongLastsHalfAMinuteToAMinuteAndAHalf) {
-    for (const char* file : kMusicFiles) {
-        const double seconds = SongSeconds(LoadModule(file));
-        std::printf("%-32s %5.1f s\n", file, seconds);
-        EXPECT_GE(seconds, kShortestSongSeconds) << file;
-        EXPECT_LE(seconds, kLongestSongSeconds) << file;
+TEST(MusicFiles, EachSongLastsAsLongAsItsPlaceInTheGameWants) {
+    for (const MusicFile& file : kMusicFiles) {
+        const double seconds = SongSeconds(LoadModule(file.path));
+        std::printf("%-32s %5.1f s\n", file.path, seconds);
+        EXPECT_GE(seconds, file.shortestSeconds) << file.path;
+        EXPECT_LE(seconds, file.longestSeconds) << file.path;
     }
 }
 
@@ -290,12 +296,12 @@ TEST(MusicFiles, PlayAudiblyThroughTheMixerFromFirstToLastRow) {
     const double valuesPerSecond = CapturedValuesPerSecond(capturePath);
     ASSERT_GT(valuesPerSecond, 0.0) << "the reference tone left no trace";
     std::printf("disk driver: %.0f captured values per second of mixer output\n", valuesPerSecond);
-    for (const char* file : kMusicFiles) {
-        SCOPED_TRACE(file);
+    for (const MusicFile& file : kMusicFiles) {
+        SCOPED_TRACE(file.path);
         Mix_MusicType type = MUS_NONE;
         bool songEnded = false;
         const Loudness loudness = Measure(CaptureMixerOutput(capturePath, [&] {
-            Mix_Music* music = Mix_LoadMUS((SourceDirectory() + "/" + file).c_str());
+            Mix_Music* music = Mix_LoadMUS((SourceDirectory() + "/" + file.path).c_str());
             ASSERT_NE(music, nullptr) << Mix_GetError();
             type = Mix_GetMusicType(music);
             Mix_VolumeMusic(MIX_MAX_VOLUME);
@@ -305,8 +311,8 @@ TEST(MusicFiles, PlayAudiblyThroughTheMixerFromFirstToLastRow) {
             Mix_FreeMusic(music);
         }));
         const double audibleSeconds = loudness.audibleValues / valuesPerSecond;
-        const double songSeconds = SongSeconds(LoadModule(file));
-        std::printf("%-32s audible %5.1f s of %5.1f s, rms %5.0f, peak %5d%s\n", file,
+        const double songSeconds = SongSeconds(LoadModule(file.path));
+        std::printf("%-32s audible %5.1f s of %5.1f s, rms %5.0f, peak %5d%s\n", file.path,
                     audibleSeconds, songSeconds, loudness.rms, loudness.peak,
                     songEnded ? "" : " (real-time driver: opening only)");
         EXPECT_EQ(type, MUS_MOD);
