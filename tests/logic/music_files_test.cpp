@@ -58,7 +58,9 @@ constexpr Uint32 kFlushMilliseconds = 150;      // lets the device take what the
 constexpr int kSilenceLevel = 64;               // of 32767: below this a value counts as silence
 constexpr double kQuietestRms = 500.0;          // a faint hum would be far below
 constexpr double kMostClippedFraction = 0.001;  // values stuck at full scale
-constexpr double kSpanToleranceSeconds = 1.0;   // the last notes' decay, the first row's attack
+// An instrument off centre makes a step, heard as a thump, each time a note starts or stops.
+constexpr double kLargestInstrumentOffset = 0.005;  // of full scale
+constexpr double kSpanToleranceSeconds = 1.0;       // the last notes' decay, the first row's attack
 
 struct SampleHeader {
     size_t lengthBytes;
@@ -98,6 +100,16 @@ struct Module {
         for (int position = 0; position < 128; ++position)
             highest = std::max(highest, Order(position));
         return highest + 1;
+    }
+    // The signed 8-bit values of a sample, which follow the patterns in sample order.
+    std::vector<int> SampleValues(int number) const {
+        size_t offset = kPatternsOffset + PatternCount() * kPatternBytes;
+        for (int before = 1; before < number; ++before)
+            offset += Sample(before).lengthBytes;
+        std::vector<int> values;
+        for (size_t i = 0; i < Sample(number).lengthBytes; ++i)
+            values.push_back(static_cast<signed char>(Byte(offset + i)));
+        return values;
     }
     Cell At(int pattern, int row, int channel) const {
         const size_t offset =
@@ -185,6 +197,34 @@ TEST(MusicFiles, AreWellFormedFourChannelModules) {
             }
         }
         EXPECT_GT(notes, 100) << "hardly any notes";
+    }
+}
+
+// A looping sample keeps playing its loop as long as the note lasts, so the loop must be
+// centred as well as the whole.
+TEST(MusicFiles, EveryInstrumentIsCentredOnZero) {
+    const auto offset = [](std::vector<int>::const_iterator from,
+                           std::vector<int>::const_iterator to) {
+        double sum = 0.0;
+        for (auto value = from; value != to; ++value)
+            sum += *value;
+        return to > from ? sum / static_cast<double>(to - from) / 128.0 : 0.0;
+    };
+    for (const MusicFile& file : kMusicFiles) {
+        const Module module = LoadModule(file.path);
+        for (int number = 1; number <= kSamples; ++number) {
+            const SampleHeader sample = module.Sample(number);
+            if (sample.lengthBytes == 0) continue;
+            const std::vector<int> values = module.SampleValues(number);
+            const double whole = offset(values.begin(), values.end());
+            EXPECT_LT(std::fabs(whole), kLargestInstrumentOffset)
+                << file.path << " sample " << number << " is off centre by " << whole;
+            if (sample.loopLengthBytes <= 2) continue;  // no loop: it ends in silence
+            const auto loop = values.begin() + static_cast<long>(sample.loopStartBytes);
+            const double looped = offset(loop, loop + static_cast<long>(sample.loopLengthBytes));
+            EXPECT_LT(std::fabs(looped), kLargestInstrumentOffset)
+                << file.path << " sample " << number << " loops off centre by " << looped;
+        }
     }
 }
 
