@@ -22,10 +22,12 @@ Score format (one statement per line; a word starting with '#' begins a comment)
         pad       slow-swelling soft chord voice with a chorus; cycle=32
         lead      singing lead whose tone opens as it is blown; cycle=32
         organ     drawbar organ with a chorus; cycle=32
+        epiano    electric piano, rings on softly; cycle=32
           tone keys: attack= decay= (ms), sustain=0..1, bright=0..1 (how much of the
           upper harmonics), loop= (cycles in the loop)
         pluck     plucked string, dies away; cycle=32 ms=700 bright=0.6
         bell      struck bell, dies away; cycle=32 ms=900
+        mallet    wooden bar (marimba), dies away quickly; cycle=32 ms=500
       at=C-2: the note whose playback rate the attack and decay times are drawn for.
       Drum kinds (a whole hit, no loop):
         kick      ms=320 hz0=150 hz1=46 click=0.35 (pitch falls hz0 to hz1)
@@ -237,20 +239,36 @@ def synth_pluck(p, rate):
     return values, None
 
 
-def synth_bell(p, rate):
-    """Struck metal: partials a little off the harmonic series, the higher dying sooner."""
+def struck(p, rate, partials, default_ms, attack_s):
+    """A struck bar or bell: partials at the given ratios to the note, the higher dying
+    sooner."""
     cycle = take(p, "cycle", 32)
-    n = int(rate * take(p, "ms", 900) / 1000)
+    n = int(rate * take(p, "ms", default_ms) / 1000)
     f = rate / cycle
-    partials = [(1.0, 1.0), (2.0, 0.6), (3.01, 0.35), (4.2, 0.25), (5.43, 0.15), (6.8, 0.08)]
     values = []
     for i in range(n):
         t = i / rate
         v = 0.0
         for ratio, a in partials:
             v += a * math.exp(-t * 2.5 * ratio / (n / rate)) * math.sin(2 * math.pi * f * ratio * t)
-        values.append(v * min(1.0, t / 0.002))
+        values.append(v * min(1.0, t / attack_s))
     return values, None
+
+
+def synth_bell(p, rate):
+    """Struck metal: partials a little off the harmonic series."""
+    partials = [(1.0, 1.0), (2.0, 0.6), (3.01, 0.35), (4.2, 0.25), (5.43, 0.15), (6.8, 0.08)]
+    return struck(p, rate, partials, 900, 0.002)
+
+
+def synth_mallet(p, rate):
+    """A wooden bar: the tuned bar's overtones near four and nine times the note."""
+    return struck(p, rate, [(1.0, 1.0), (3.93, 0.45), (9.2, 0.2)], 500, 0.0005)
+
+
+def synth_epiano(p, rate):
+    """Electric piano: a struck tone that keeps ringing softly."""
+    return tone(p, rate, [1.0, 0.45, 0.22, 0.12, 0.07, 0.04], 3, 1200, 0.12, -2.0, 8, False)
 
 
 def synth_kick(p, rate):
@@ -332,7 +350,8 @@ def synth_cymbal(p, rate):
 
 
 PITCHED_KINDS = {"bass": synth_bass, "pad": synth_pad, "lead": synth_lead, "organ": synth_organ,
-                 "pluck": synth_pluck, "bell": synth_bell}
+                 "epiano": synth_epiano, "pluck": synth_pluck, "bell": synth_bell,
+                 "mallet": synth_mallet}
 DRUM_KINDS = {"kick": synth_kick, "tom": synth_tom, "snare": synth_snare, "clap": synth_clap,
               "hat": synth_hat, "cymbal": synth_cymbal}
 

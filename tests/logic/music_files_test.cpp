@@ -85,7 +85,7 @@ struct Module {
         return offset < bytes.size() ? static_cast<unsigned char>(bytes[offset]) : 0;
     }
     size_t Word(size_t offset) const {
-        return static_cast<size_t>(Byte(offset) * 256 + Byte(offset + 1));
+        return static_cast<size_t>(Byte(offset)) * 256 + static_cast<size_t>(Byte(offset + 1));
     }
 
     SampleHeader Sample(int number) const {  // number 1..31
