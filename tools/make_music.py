@@ -142,16 +142,16 @@ def take(p, key, default):
 
 
 def sine_partials(cycle, cycles, amplitudes, detune_every=0):
-    """cycles x cycle values of a sum of harmonics; amplitudes(h, cycle_index) gives each
-    harmonic's amplitude. With detune_every=L a second voice runs one cycle ahead every L
-    cycles (a slow chorus that repeats exactly after L cycles, so it can loop)."""
+    """cycles x cycle values of a sum of harmonics; amplitudes(c) gives the harmonics'
+    amplitudes c cycles in, so that an envelope glides rather than steps. With
+    detune_every=L a second voice runs one cycle ahead every L cycles (a slow chorus that
+    repeats exactly after L cycles, so it can loop)."""
     values = []
     for k in range(cycles):
-        weights = amplitudes(k)
         for i in range(cycle):
             c = k + i / cycle
             v = 0.0
-            for h, a in enumerate(weights, 1):
+            for h, a in enumerate(amplitudes(c), 1):
                 if a:
                     phase = 0.7 * h * h
                     v += a * math.sin(2 * math.pi * h * c + phase)
@@ -180,8 +180,8 @@ def tone(p, rate, partials, attack_ms, decay_ms, sustain, bloom, loop_cycles, ch
     settle = -(-settle // loop_cycles) * loop_cycles  # the loop starts on a whole repeat
     seconds_per_cycle = cycle / rate
 
-    def amplitudes(k):
-        t = min(k, settle) * seconds_per_cycle
+    def amplitudes(c):
+        t = min(c, settle) * seconds_per_cycle
         if t < attack:
             level, opening = t / attack, t / attack
         else:
