@@ -18,7 +18,7 @@ Score format (one statement per line; a word starting with '#' begins a comment)
   instrument NAME KIND [key=value ...]
       Synthesised sample, numbered 1.. in the order of definition. Pitched kinds hold
       their attack and decay, then (if they sustain) a loop of several whole cycles:
-        bass      round picked bass that mellows as it decays; cycle=64
+        bass      round picked bass that mellows as it decays; cycle=32 (128: two octaves down)
         pad       slow-swelling soft chord voice with a chorus; cycle=32
         lead      singing lead whose tone opens as it is blown; cycle=32
         organ     drawbar organ with a chorus; cycle=32
