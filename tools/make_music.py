@@ -144,8 +144,9 @@ def take(p, key, default):
 def sine_partials(cycle, cycles, amplitudes, detune_every=0):
     """cycles x cycle values of a sum of harmonics; amplitudes(c) gives the harmonics'
     amplitudes c cycles in, so that an envelope glides rather than steps. With
-    detune_every=L a second voice runs one cycle ahead every L cycles (a slow chorus that
-    repeats exactly after L cycles, so it can loop)."""
+    detune_every=L two softer voices beside the note run one cycle ahead and one behind
+    every L cycles: a chorus (13 cents either side at L=128) that stays in tune on average
+    and repeats exactly after L cycles, so it can loop."""
     values = []
     for k in range(cycles):
         for i in range(cycle):
@@ -156,8 +157,9 @@ def sine_partials(cycle, cycles, amplitudes, detune_every=0):
                     phase = 0.7 * h * h
                     v += a * math.sin(2 * math.pi * h * c + phase)
                     if detune_every:
-                        v += a * math.sin(2 * math.pi * h * c * (detune_every + 1) / detune_every
-                                          + 2 * phase)
+                        for side, shift in ((1, 2 * phase), (-1, 3 * phase)):
+                            ratio = (detune_every + side) / detune_every
+                            v += 0.5 * a * math.sin(2 * math.pi * h * c * ratio + shift)
             values.append(v)
     return values
 
@@ -176,8 +178,8 @@ def tone(p, rate, partials, attack_ms, decay_ms, sustain, bloom, loop_cycles, ch
     sustain = take(p, "sustain", sustain)
     bright = take(p, "bright", 1.0)
     loop_cycles = take(p, "loop", loop_cycles)
+    # Every voice repeats after loop_cycles, so the loop may start on any whole cycle.
     settle = envelope_cycles(attack + decay, rate, cycle)
-    settle = -(-settle // loop_cycles) * loop_cycles  # the loop starts on a whole repeat
     seconds_per_cycle = cycle / rate
 
     def amplitudes(c):
@@ -206,17 +208,17 @@ def synth_bass(p, rate):
 
 
 def synth_pad(p, rate):
-    return tone(p, rate, [1.0, 0.35, 0.2, 0.1, 0.06, 0.03], 220, 400, 0.8, 0.0, 32, True)
+    return tone(p, rate, [1.0, 0.35, 0.2, 0.1, 0.06, 0.03], 220, 400, 0.8, 0.0, 128, True)
 
 
 def synth_lead(p, rate):
     return tone(p, rate, [1.0, 0.5, 0.4, 0.25, 0.2, 0.12, 0.1, 0.06, 0.05, 0.03], 25, 300,
-                0.75, 2.0, 16, True)
+                0.75, 2.0, 128, True)
 
 
 def synth_organ(p, rate):
     return tone(p, rate, [1.0, 0.7, 0.45, 0.3, 0.0, 0.22, 0.0, 0.15], 10, 120, 0.85, 0.0,
-                8, True)
+                128, True)
 
 
 def synth_pluck(p, rate):
