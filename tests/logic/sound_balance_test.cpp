@@ -252,12 +252,12 @@ double Correlation(const A& a, const B& b) {
 struct Key {
     int tonic;  // pitch class
     bool minor;
+    double fit;  // how well the profile follows the key's table
     bool operator==(const Key& other) const { return tonic == other.tonic && minor == other.minor; }
 };
 
 Key KeyOf(const PitchClassProfile& profile) {
-    Key best{0, false};
-    double bestFit = -2.0;
+    Key best{0, false, -2.0};
     for (int tonic = 0; tonic < kPitchClasses; tonic++) {
         for (bool minor : {false, true}) {
             PitchClassProfile turned{};
@@ -265,10 +265,7 @@ Key KeyOf(const PitchClassProfile& profile) {
                 turned[(tonic + i) % kPitchClasses] =
                     minor ? kMinorKeyProfile[i] : kMajorKeyProfile[i];
             const double fit = Correlation(profile, turned);
-            if (fit > bestFit) {
-                bestFit = fit;
-                best = {tonic, minor};
-            }
+            if (fit > best.fit) best = {tonic, minor, fit};
         }
     }
     return best;
@@ -301,8 +298,9 @@ TEST(MusicTracks, EachIsInAKeyOfItsOwn) {
     for (Uint8 track = 0; track < kNumberOfMusicTracks; track++) {
         profiles[track] = PitchClasses(recordings.tracks[track], recordings.rate);
         keys[track] = KeyOf(profiles[track]);
-        std::printf("music %-15s in %s %s\n", kTrackNames[track],
-                    kPitchClassNames[keys[track].tonic], keys[track].minor ? "minor" : "major");
+        std::printf("music %-15s in %s %s (follows the key's table %+.2f)\n", kTrackNames[track],
+                    kPitchClassNames[keys[track].tonic], keys[track].minor ? "minor" : "major",
+                    keys[track].fit);
     }
     // Two major keys a fifth apart share all but one note; tracks must stand further apart.
     PitchClassProfile fifthAbove{};
