@@ -24,7 +24,8 @@ Score format (one statement per line; a word starting with '#' begins a comment)
         organ     drawbar organ with a chorus; cycle=32
         epiano    electric piano, rings on softly; cycle=32
           tone keys: attack= decay= (ms), sustain=0..1, bright=0..1 (how much of the
-          upper harmonics), loop= (cycles in the loop)
+          upper harmonics), loop= (cycles in the loop; 128 for those with a chorus,
+          which needs 64 or more)
         pluck     plucked string, dies away; cycle=32 ms=700 bright=0.6
         bell      struck bell, dies away; cycle=32 ms=900
         mallet    wooden bar (marimba), dies away quickly; cycle=32 ms=500
@@ -95,6 +96,8 @@ RUNNING_EFFECTS = {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0xA}
 # A comment is a word starting with '#'; sharps such as D#2 stay notes.
 COMMENT = re.compile(r"(^|\s)#.*")
 DEFAULT_SPEED = 6
+# The chorus's voices run one cycle apart over the loop: 64 cycles put them 27 cents apart.
+CHORUS_SHORTEST_LOOP = 64
 DEFAULT_TEMPO = 125
 
 
@@ -178,6 +181,9 @@ def tone(p, rate, partials, attack_ms, decay_ms, sustain, bloom, loop_cycles, ch
     sustain = take(p, "sustain", sustain)
     bright = take(p, "bright", 1.0)
     loop_cycles = take(p, "loop", loop_cycles)
+    if chorus and loop_cycles < CHORUS_SHORTEST_LOOP:
+        raise ScoreError("a chorus needs a loop of %d cycles or more, or it is out of tune"
+                         % CHORUS_SHORTEST_LOOP)
     # Every voice repeats after loop_cycles, so the loop may start on any whole cycle.
     settle = envelope_cycles(attack + decay, rate, cycle)
     seconds_per_cycle = cycle / rate
