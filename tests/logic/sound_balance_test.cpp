@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "audio.h"
@@ -142,6 +145,191 @@ double Percentile(const std::vector<double>& sorted, double share) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tracks as the player hears them at the loudest music volume the options offer.
+constexpr double kLargestTrackOffset = 0.005;  // of full scale: more is heard as thumps
+// Pitch classes are read from the bass's first overtones to the top of the tunes.
+constexpr double kLowestPitchHz = 80.0;
+constexpr double kHighestPitchHz = 2500.0;
+// 2.7 Hz apart at 22050 Hz, finer than the 4.8 Hz between the lowest two semitones read.
+constexpr size_t kSpectrumSamples = 8192;
+constexpr int kPitchClasses = 12;
+constexpr const char* kPitchClassNames[kPitchClasses] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                                         "F#", "G",  "G#", "A",  "A#", "B"};
+// How often each pitch class sounds in a major and in a minor key, from C (Krumhansl and
+// Kessler's listening tests); a profile is in the key whose turned table it follows best.
+constexpr double kMajorKeyProfile[kPitchClasses] = {6.35, 2.23, 3.48, 2.33, 4.38, 4.09,
+                                                    2.52, 5.19, 2.39, 3.66, 2.29, 2.88};
+constexpr double kMinorKeyProfile[kPitchClasses] = {6.33, 2.68, 3.52, 5.38, 2.60, 3.53,
+                                                    2.54, 4.75, 3.98, 2.69, 3.34, 3.17};
+
+using PitchClassProfile = std::array<double, kPitchClasses>;
+
+// The five tracks recorded once, in track order.
+struct TrackRecordings {
+    int rate = 0;
+    std::vector<std::vector<std::int16_t>> tracks;
+};
+
+const TrackRecordings& TracksAtLoudestVolume() {
+    static const TrackRecordings recordings = [] {
+        TrackRecordings recorded;
+        MixRecorder recorder;
+        if (!recorder.Started()) return recorded;
+        testing::internal::CaptureStdout();
+        Audio* mixer = new Audio();
+        const bool working = mixer->SetupAudio();
+        testing::internal::GetCapturedStdout();
+        if (working && Mix_QuerySpec(&recorded.rate, nullptr, nullptr) != 0) {
+            mixer->MusicVolume = MIX_MAX_VOLUME;
+            for (Uint8 track = 0; track < kNumberOfMusicTracks; track++)
+                recorded.tracks.push_back(
+                    recorder.Record(0, recorded.rate, [&] { mixer->PlayMusic(track, 0); }));
+        }
+        delete mixer;
+        return recorded;
+    }();
+    return recordings;
+}
+
+// An in-place radix-2 transform; the size must be a power of two.
+void FourierTransform(std::vector<std::complex<double>>& values) {
+    const size_t count = values.size();
+    for (size_t i = 1, j = 0; i < count; i++) {
+        size_t bit = count >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j |= bit;
+        if (i < j) std::swap(values[i], values[j]);
+    }
+    for (size_t length = 2; length <= count; length <<= 1) {
+        const std::complex<double> turn = std::polar(1.0, -2.0 * M_PI / length);
+        for (size_t start = 0; start < count; start += length) {
+            std::complex<double> twiddle = 1.0;
+            for (size_t k = 0; k < length / 2; k++) {
+                const std::complex<double> even = values[start + k];
+                const std::complex<double> odd = values[start + k + length / 2] * twiddle;
+                values[start + k] = even + odd;
+                values[start + k + length / 2] = even - odd;
+                twiddle *= turn;
+            }
+        }
+    }
+}
+
+// The share of the sound's spectrum in each pitch class, over the whole recording.
+PitchClassProfile PitchClasses(const std::vector<std::int16_t>& samples, int rate) {
+    std::vector<int> classOfBin(kSpectrumSamples / 2, -1);
+    for (size_t bin = 1; bin < classOfBin.size(); bin++) {
+        const double hz = static_cast<double>(bin) * rate / kSpectrumSamples;
+        if (hz < kLowestPitchHz || hz > kHighestPitchHz) continue;
+        const long semitone = std::lround(69.0 + 12.0 * std::log2(hz / 440.0));  // 60 is C
+        classOfBin[bin] = static_cast<int>(semitone % kPitchClasses);
+    }
+    PitchClassProfile profile{};
+    std::vector<std::complex<double>> frame(kSpectrumSamples);
+    for (size_t at = 0; at + kSpectrumSamples <= samples.size(); at += kSpectrumSamples) {
+        for (size_t i = 0; i < kSpectrumSamples; i++) {
+            const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / kSpectrumSamples);
+            frame[i] = hann * samples[at + i];
+        }
+        FourierTransform(frame);
+        for (size_t bin = 1; bin < classOfBin.size(); bin++)
+            if (classOfBin[bin] >= 0) profile[classOfBin[bin]] += std::abs(frame[bin]);
+    }
+    return profile;
+}
+
+// How alike two profiles rise and fall: 1 the same shape, 0 unrelated, -1 opposite.
+template <typename A, typename B>
+double Correlation(const A& a, const B& b) {
+    double meanA = 0.0, meanB = 0.0;
+    for (int i = 0; i < kPitchClasses; i++) {
+        meanA += a[i] / kPitchClasses;
+        meanB += b[i] / kPitchClasses;
+    }
+    double product = 0.0, squaresA = 0.0, squaresB = 0.0;
+    for (int i = 0; i < kPitchClasses; i++) {
+        product += (a[i] - meanA) * (b[i] - meanB);
+        squaresA += (a[i] - meanA) * (a[i] - meanA);
+        squaresB += (b[i] - meanB) * (b[i] - meanB);
+    }
+    return product / std::sqrt(squaresA * squaresB);
+}
+
+struct Key {
+    int tonic;  // pitch class
+    bool minor;
+    double fit;  // how well the profile follows the key's table
+    bool operator==(const Key& other) const { return tonic == other.tonic && minor == other.minor; }
+};
+
+Key KeyOf(const PitchClassProfile& profile) {
+    Key best{0, false, -2.0};
+    for (int tonic = 0; tonic < kPitchClasses; tonic++) {
+        for (bool minor : {false, true}) {
+            PitchClassProfile turned{};
+            for (int i = 0; i < kPitchClasses; i++)
+                turned[(tonic + i) % kPitchClasses] =
+                    minor ? kMinorKeyProfile[i] : kMajorKeyProfile[i];
+            const double fit = Correlation(profile, turned);
+            if (fit > best.fit) best = {tonic, minor, fit};
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(MusicTracks, StayCentredOnZeroAtTheLoudestMusicVolume) {
+    const TrackRecordings& recordings = TracksAtLoudestVolume();
+    ASSERT_EQ(recordings.tracks.size(), static_cast<size_t>(kNumberOfMusicTracks))
+        << "the game's mixer plays the shipped tracks";
+    for (Uint8 track = 0; track < kNumberOfMusicTracks; track++) {
+        const std::vector<std::int16_t>& mix = recordings.tracks[track];
+        ASSERT_FALSE(mix.empty()) << kTrackNames[track];
+        double sum = 0.0;
+        for (std::int16_t sample : mix)
+            sum += sample;
+        const double offset = sum / static_cast<double>(mix.size()) / 32768.0;
+        std::printf("music %-15s DC offset %+.5f of full scale\n", kTrackNames[track], offset);
+        EXPECT_LT(std::fabs(offset), kLargestTrackOffset) << kTrackNames[track];
+    }
+}
+
+TEST(MusicTracks, EachIsInAKeyOfItsOwn) {
+    const TrackRecordings& recordings = TracksAtLoudestVolume();
+    ASSERT_EQ(recordings.tracks.size(), static_cast<size_t>(kNumberOfMusicTracks))
+        << "the game's mixer plays the shipped tracks";
+    PitchClassProfile profiles[kNumberOfMusicTracks];
+    Key keys[kNumberOfMusicTracks];
+    for (Uint8 track = 0; track < kNumberOfMusicTracks; track++) {
+        profiles[track] = PitchClasses(recordings.tracks[track], recordings.rate);
+        keys[track] = KeyOf(profiles[track]);
+        std::printf("music %-15s in %s %s (follows the key's table %+.2f)\n", kTrackNames[track],
+                    kPitchClassNames[keys[track].tonic], keys[track].minor ? "minor" : "major",
+                    keys[track].fit);
+    }
+    // Two major keys a fifth apart share all but one note; tracks must stand further apart.
+    PitchClassProfile fifthAbove{};
+    for (int i = 0; i < kPitchClasses; i++)
+        fifthAbove[(i + 7) % kPitchClasses] = kMajorKeyProfile[i];
+    const double neighbouringKeys = Correlation(kMajorKeyProfile, fifthAbove);
+    std::printf("two major keys a fifth apart correlate %+.2f\n", neighbouringKeys);
+    for (Uint8 track = 0; track < kNumberOfMusicTracks; track++) {
+        for (Uint8 other = track + 1; other < kNumberOfMusicTracks; other++) {
+            const double alike = Correlation(profiles[track], profiles[other]);
+            std::printf("music %-15s and %-15s pitch classes correlate %+.2f\n", kTrackNames[track],
+                        kTrackNames[other], alike);
+            EXPECT_LT(alike, neighbouringKeys)
+                << kTrackNames[track] << " and " << kTrackNames[other] << " sound too alike";
+            EXPECT_FALSE(keys[track] == keys[other])
+                << kTrackNames[track] << " and " << kTrackNames[other] << " share a key";
+        }
+    }
+}
 
 TEST(SoundBalance, EffectsStandLevelWithTheMusicAtTheDefaultVolumes) {
     MixRecorder recorder;
