@@ -140,6 +140,9 @@ std::vector<double> WindowLoudness(const std::vector<std::int16_t>& samples, int
     return levels;
 }
 
+// A track or an effect further off centre than this, of full scale, is heard as thumps.
+constexpr double kLargestDcOffset = 0.005;
+
 double Percentile(const std::vector<double>& sorted, double share) {
     return sorted.empty() ? -200.0 : sorted[static_cast<size_t>(share * (sorted.size() - 1))];
 }
@@ -149,7 +152,6 @@ double Percentile(const std::vector<double>& sorted, double share) {
 namespace {
 
 // The tracks as the player hears them at the loudest music volume the options offer.
-constexpr double kLargestTrackOffset = 0.005;  // of full scale: more is heard as thumps
 // Pitch classes are read from the bass's first overtones to the top of the tunes.
 constexpr double kLowestPitchHz = 80.0;
 constexpr double kHighestPitchHz = 2500.0;
@@ -295,7 +297,7 @@ TEST(MusicTracks, StayCentredOnZeroAtTheLoudestMusicVolume) {
             sum += sample;
         const double offset = sum / static_cast<double>(mix.size()) / 32768.0;
         std::printf("music %-15s DC offset %+.5f of full scale\n", kTrackNames[track], offset);
-        EXPECT_LT(std::fabs(offset), kLargestTrackOffset) << kTrackNames[track];
+        EXPECT_LT(std::fabs(offset), kLargestDcOffset) << kTrackNames[track];
     }
 }
 
@@ -390,7 +392,6 @@ constexpr double kBiteBandHighHz = 3000.0;
 constexpr double kBiteAboveMaskerDb = 6.0;
 // Copies of the screech started together by every ghost that sees the hero at once.
 constexpr double kBurstAboveOneScreechDb = 3.0;
-constexpr double kLoudestDcOffset = 0.005;  // of full scale
 // A sound that starts or stops within half a millisecond is heard as a click.
 constexpr double kEdgeSeconds = 0.0005;
 constexpr double kEdgeBelowLoudestDb = 12.0;
@@ -574,7 +575,7 @@ TEST_F(SoundCheck, EveryEffectIsCentredAndStartsAndStopsWithoutAClick) {
             "%-13s DC offset %+.5f  first and last 0.5 ms %6.1f and %6.1f dB under the "
             "loudest\n",
             effect.name, offset, loudest - startDb, loudest - endDb);
-        EXPECT_LT(std::fabs(offset), kLoudestDcOffset) << effect.name;
+        EXPECT_LT(std::fabs(offset), kLargestDcOffset) << effect.name;
         if (effect.loops == kLoopForever) continue;
         EXPECT_GE(loudest - startDb, kEdgeBelowLoudestDb) << effect.name << " starts with a click";
         EXPECT_GE(loudest - endDb, kEdgeBelowLoudestDb) << effect.name << " stops with a click";
