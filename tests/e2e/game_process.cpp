@@ -287,6 +287,16 @@ void GameProcess::FloodWithPointerMotion(int events) {
     XSync(display_, False);
 }
 
+void GameProcess::FloodWithKeyTaps(const char* keysymName, int taps) {
+    if (!display_) return;
+    const KeyCode keycode = XKeysymToKeycode(display_, XStringToKeysym(keysymName));
+    for (int tap = 0; tap < taps; tap++) {
+        XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
+        XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+    }
+    XSync(display_, False);
+}
+
 void GameProcess::ClickAt(int x, int y) {
     MovePointer(x, y);
     SleepMilliseconds(40);

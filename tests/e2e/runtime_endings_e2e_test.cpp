@@ -93,7 +93,7 @@ TEST(RuntimeEndingsEndToEnd, EverySignalToEndIsAQuitWithTheSessionSaved) {
         const char* name;
         int signalNumber;
         bool outputReaderGone;
-        int floodEvents;
+        int floodKeyTaps;  // of a key without a use on the screen, sent before the signal
     };
     const Case cases[] = {
         {"SIGTERM of a session manager", SIGTERM, false, 0},
@@ -101,7 +101,7 @@ TEST(RuntimeEndingsEndToEnd, EverySignalToEndIsAQuitWithTheSessionSaved) {
         {"SIGHUP of a closed terminal", SIGHUP, false, 0},
         {"SIGTERM with the reader of the output gone", SIGTERM, true, 0},
         {"SIGHUP with the reader of the output gone", SIGHUP, true, 0},
-        {"SIGTERM into a full event queue", SIGTERM, false, 60000},
+        {"SIGTERM into a full event queue", SIGTERM, false, 30000},
     };
     for (const Case& test : cases) {
         const std::string home = MakeTemporaryDirectory();
@@ -109,7 +109,7 @@ TEST(RuntimeEndingsEndToEnd, EverySignalToEndIsAQuitWithTheSessionSaved) {
         ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << test.name << process.Describe();
         SleepMilliseconds(500);
         if (test.outputReaderGone) process.CloseOutput();
-        if (test.floodEvents > 0) process.FloodWithPointerMotion(test.floodEvents);
+        if (test.floodKeyTaps > 0) process.FloodWithKeyTaps("Shift_L", test.floodKeyTaps);
         process.SendSignal(test.signalNumber);
         EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << test.name << "\n" << process.Describe();
         EXPECT_EQ(SavedLines(home), kOptionsFileLines) << test.name;
