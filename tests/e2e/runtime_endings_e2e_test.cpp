@@ -93,24 +93,33 @@ TEST(RuntimeEndingsEndToEnd, EverySignalToEndIsAQuitWithTheSessionSaved) {
         const char* name;
         int signalNumber;
         bool outputReaderGone;
-        int floodKeyTaps;  // of a key without a use on the screen, sent before the signal
+        bool eventQueueFull;  // kept full by key taps from before the signal until the end
     };
     const Case cases[] = {
-        {"SIGTERM of a session manager", SIGTERM, false, 0},
-        {"SIGINT of Ctrl+C", SIGINT, false, 0},
-        {"SIGHUP of a closed terminal", SIGHUP, false, 0},
-        {"SIGTERM with the reader of the output gone", SIGTERM, true, 0},
-        {"SIGHUP with the reader of the output gone", SIGHUP, true, 0},
-        {"SIGTERM into a full event queue", SIGTERM, false, 30000},
+        {"SIGTERM of a session manager", SIGTERM, false, false},
+        {"SIGINT of Ctrl+C", SIGINT, false, false},
+        {"SIGHUP of a closed terminal", SIGHUP, false, false},
+        {"SIGTERM with the reader of the output gone", SIGTERM, true, false},
+        {"SIGHUP with the reader of the output gone", SIGHUP, true, false},
+        {"SIGTERM into a full event queue", SIGTERM, false, true},
     };
+    // A key with no use on the title; every burst brings more of its events than the
+    // queue holds, and a frame reads fewer.
+    constexpr const char* kIdleKey = "Shift_L";
+    constexpr int kTapsPerBurst = 200;
+    constexpr int kBursts = 1000;
     for (const Case& test : cases) {
         const std::string home = MakeTemporaryDirectory();
         GameProcess process({}, home);
         ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << test.name << process.Describe();
         SleepMilliseconds(500);
         if (test.outputReaderGone) process.CloseOutput();
-        if (test.floodKeyTaps > 0) process.FloodWithKeyTaps("Shift_L", test.floodKeyTaps);
+        if (test.eventQueueFull) process.FloodWithKeyTaps(kIdleKey, kTapsPerBurst);
         process.SendSignal(test.signalNumber);
+        for (int burst = 0; test.eventQueueFull && burst < kBursts && process.Running(); burst++) {
+            process.FloodWithKeyTaps(kIdleKey, kTapsPerBurst);
+            SleepMilliseconds(10);
+        }
         EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << test.name << "\n" << process.Describe();
         EXPECT_EQ(SavedLines(home), kOptionsFileLines) << test.name;
         if (!test.outputReaderGone) {
