@@ -287,12 +287,11 @@ void GameProcess::FloodWithPointerMotion(int events) {
     XSync(display_, False);
 }
 
-void GameProcess::FloodWithKeyTaps(const char* keysymName, int taps) {
+void GameProcess::FloodWithClicks(unsigned button, int clicks) {
     if (!display_) return;
-    const KeyCode keycode = XKeysymToKeycode(display_, XStringToKeysym(keysymName));
-    for (int tap = 0; tap < taps; tap++) {
-        XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
-        XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+    for (int click = 0; click < clicks; click++) {
+        XTestFakeButtonEvent(display_, button, True, CurrentTime);
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
     }
     XSync(display_, False);
 }

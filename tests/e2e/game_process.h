@@ -63,9 +63,9 @@ public:
     // Sends a burst of pointer motion events over the window, as fast as the X server takes
     // them, alternating between two points so that every one is a real motion.
     void FloodWithPointerMotion(int events);
-    // Sends a burst of taps of one key (a press and a release each), as fast as the X server
-    // takes them.
-    void FloodWithKeyTaps(const char* keysymName, int taps);
+    // Sends a burst of clicks of one mouse button over the window (a press and a release
+    // each), as fast as the X server takes them.
+    void FloodWithClicks(unsigned button, int clicks);
     // Counts the pixels of the window rectangle whose colour is close to (r, g, b),
     // read from the X server: what is on the player's screen.
     int CountPixelsNear(int left, int top, int right, int bottom, int r, int g, int b,

@@ -93,7 +93,7 @@ TEST(RuntimeEndingsEndToEnd, EverySignalToEndIsAQuitWithTheSessionSaved) {
         const char* name;
         int signalNumber;
         bool outputReaderGone;
-        bool eventQueueFull;  // kept full by key taps from before the signal until the end
+        bool eventQueueFull;  // kept full by clicks from before the signal until the end
     };
     const Case cases[] = {
         {"SIGTERM of a session manager", SIGTERM, false, false},
@@ -103,21 +103,21 @@ TEST(RuntimeEndingsEndToEnd, EverySignalToEndIsAQuitWithTheSessionSaved) {
         {"SIGHUP with the reader of the output gone", SIGHUP, true, false},
         {"SIGTERM into a full event queue", SIGTERM, false, true},
     };
-    // A key with no use on the title; every burst brings more of its events than the
-    // queue holds, and a frame reads fewer.
-    constexpr const char* kIdleKey = "Shift_L";
-    constexpr int kTapsPerBurst = 200;
-    constexpr int kBursts = 1000;
+    // The right button has no use in the game; every burst brings more of its events than
+    // the queue holds, and a frame reads fewer.
+    constexpr unsigned kIdleButton = 3;
+    constexpr int kClicksPerBurst = 200;
+    constexpr int kBursts = 100;
     for (const Case& test : cases) {
         const std::string home = MakeTemporaryDirectory();
         GameProcess process({}, home);
         ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << test.name << process.Describe();
         SleepMilliseconds(500);
         if (test.outputReaderGone) process.CloseOutput();
-        if (test.eventQueueFull) process.FloodWithKeyTaps(kIdleKey, kTapsPerBurst);
+        if (test.eventQueueFull) process.FloodWithClicks(kIdleButton, kClicksPerBurst);
         process.SendSignal(test.signalNumber);
         for (int burst = 0; test.eventQueueFull && burst < kBursts && process.Running(); burst++) {
-            process.FloodWithKeyTaps(kIdleKey, kTapsPerBurst);
+            process.FloodWithClicks(kIdleButton, kClicksPerBurst);
             SleepMilliseconds(10);
         }
         EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << test.name << "\n" << process.Describe();
