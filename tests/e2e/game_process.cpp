@@ -205,6 +205,14 @@ void GameProcess::CloseOutput() {
     outputPipe_ = -1;
 }
 
+bool GameProcess::HasMappedFrom(const std::string& directory) {
+    std::ifstream maps("/proc/" + std::to_string(pid_) + "/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(" " + directory + "/") != std::string::npos) return true;
+    return false;
+}
+
 long GameProcess::ResidentKilobytes() {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
     std::string line;

@@ -49,6 +49,8 @@ public:
     void CloseOutput();
     // The game's resident memory, from the kernel's account of the process.
     long ResidentKilobytes();
+    // Whether the running game has a file of that directory mapped: a library it runs on.
+    bool HasMappedFrom(const std::string& directory);
     // The state of the process and its output, for a failing test's message.
     std::string Describe();
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game_process.h"
@@ -24,6 +25,34 @@ constexpr int kStartTimeout = 20000;
 constexpr int kQuitTimeout = 15000;
 constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
 constexpr int kOptionsFileLines = 138;
+// Where scripts/install-deps.sh --tests unpacks classic SDL 1.2, which the packaged game
+// runs on where Debian's libsdl1.2debian is installed instead of sdl12-compat.
+constexpr const char* kClassicSdlDirectory = "/usr/local/lib/chomprix-hero-tests/classic-sdl";
+
+// The SDL 1.2 library a case runs the game on.
+enum class SdlRuntime { kSystem, kClassic };
+
+const char* RuntimeName(SdlRuntime runtime) {
+    return runtime == SdlRuntime::kClassic ? "classic SDL 1.2" : "the system's SDL";
+}
+
+// The launch of the game on the runtime, with the environment of the case.
+LaunchOptions LaunchOn(SdlRuntime runtime,
+                       std::vector<std::pair<std::string, std::string>> environment = {}) {
+    LaunchOptions launch;
+    launch.environment = std::move(environment);
+    if (runtime == SdlRuntime::kClassic)
+        launch.environment.emplace_back("LD_LIBRARY_PATH", kClassicSdlDirectory);
+    return launch;
+}
+
+// A case on classic SDL must really run on it, and the library must be there.
+void ExpectRuntime(GameProcess& process, SdlRuntime runtime, const std::string& name) {
+    if (runtime != SdlRuntime::kClassic) return;
+    EXPECT_TRUE(process.HasMappedFrom(kClassicSdlDirectory))
+        << name << ": not on " << kClassicSdlDirectory
+        << " (scripts/install-deps.sh --tests unpacks it)";
+}
 
 int CountLines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -94,14 +123,19 @@ TEST(RuntimeEndingsEndToEnd, EverySignalToEndIsAQuitWithTheSessionSaved) {
         int signalNumber;
         bool outputReaderGone;
         bool eventQueueFull;  // kept full by clicks from before the signal until the end
+        SdlRuntime runtime;
     };
     const Case cases[] = {
-        {"SIGTERM of a session manager", SIGTERM, false, false},
-        {"SIGINT of Ctrl+C", SIGINT, false, false},
-        {"SIGHUP of a closed terminal", SIGHUP, false, false},
-        {"SIGTERM with the reader of the output gone", SIGTERM, true, false},
-        {"SIGHUP with the reader of the output gone", SIGHUP, true, false},
-        {"SIGTERM into a full event queue", SIGTERM, false, true},
+        {"SIGTERM of a session manager", SIGTERM, false, false, SdlRuntime::kSystem},
+        {"SIGINT of Ctrl+C", SIGINT, false, false, SdlRuntime::kSystem},
+        {"SIGHUP of a closed terminal", SIGHUP, false, false, SdlRuntime::kSystem},
+        {"SIGTERM with the reader of the output gone", SIGTERM, true, false, SdlRuntime::kSystem},
+        {"SIGHUP with the reader of the output gone", SIGHUP, true, false, SdlRuntime::kSystem},
+        {"SIGTERM into a full event queue", SIGTERM, false, true, SdlRuntime::kSystem},
+        {"SIGHUP on classic SDL", SIGHUP, false, false, SdlRuntime::kClassic},
+        {"SIGTERM with the reader gone on classic SDL", SIGTERM, true, false, SdlRuntime::kClassic},
+        {"SIGTERM into a full event queue on classic SDL", SIGTERM, false, true,
+         SdlRuntime::kClassic},
     };
     // The right button has no use in the game; every burst brings more of its events than
     // the queue holds, and a frame reads fewer.
@@ -110,8 +144,9 @@ TEST(RuntimeEndingsEndToEnd, EverySignalToEndIsAQuitWithTheSessionSaved) {
     constexpr int kBursts = 100;
     for (const Case& test : cases) {
         const std::string home = MakeTemporaryDirectory();
-        GameProcess process({}, home);
+        GameProcess process({}, home, std::string(), LaunchOn(test.runtime));
         ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << test.name << process.Describe();
+        ExpectRuntime(process, test.runtime, test.name);
         SleepMilliseconds(500);
         if (test.outputReaderGone) process.CloseOutput();
         if (test.eventQueueFull) process.FloodWithClicks(kIdleButton, kClicksPerBurst);
@@ -157,27 +192,34 @@ TEST(RuntimeEndingsEndToEnd, ClosedStandardDescriptorsNeitherHangNorLoseTheSessi
 // game through the X library; the session is saved on that way out, which touches no X, and
 // the exit is clean, with no thread left running into the unloaded libraries.
 TEST(RuntimeEndingsEndToEnd, TheSessionIsSavedWhenTheDisplayGoesAway) {
-    const std::string home = MakeTemporaryDirectory();
-    PrivateXServer server;
-    ASSERT_FALSE(server.Name().empty()) << "no private X server";
-    // The sanitizer build writes its reports into the home, where the test looks for them.
-    const std::string reports = home + "/sanitizer-report";
-    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-    LaunchOptions launch;
-    launch.environment = {
-        {"DISPLAY", server.Name()},
-        {"ASAN_OPTIONS", std::string(sanitizerOptions ? sanitizerOptions : "") +
-                             ":detect_leaks=0:log_path=" + reports},
-        {"UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1:log_path=" + reports}};
-    GameProcess process({}, home, std::string(), launch);
-    ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << process.Describe();
-    SleepMilliseconds(1500);
-    server.Stop();
-    EXPECT_NE(process.WaitForExit(kQuitTimeout), -1)
-        << "the game must end, neither crash nor hang\n"
-        << process.Describe();
-    EXPECT_EQ(SavedLines(home), kOptionsFileLines) << process.Describe();
-    for (const std::string& file : FilesIn(home))
-        EXPECT_EQ(file.find("sanitizer-report"), std::string::npos)
-            << ReadTextFile(home + "/" + file);
+    for (const SdlRuntime runtime : {SdlRuntime::kSystem, SdlRuntime::kClassic}) {
+        const std::string name = RuntimeName(runtime);
+        const std::string home = MakeTemporaryDirectory();
+        PrivateXServer server;
+        ASSERT_FALSE(server.Name().empty()) << "no private X server";
+        // The sanitizer build writes its reports into the home, where the test looks for them.
+        const std::string reports = home + "/sanitizer-report";
+        const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+        GameProcess process(
+            {}, home, std::string(),
+            LaunchOn(
+                runtime,
+                {{"DISPLAY", server.Name()},
+                 {"ASAN_OPTIONS", std::string(sanitizerOptions ? sanitizerOptions : "") +
+                                      ":detect_leaks=0:log_path=" + reports},
+                 {"UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1:log_path=" + reports}}));
+        ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout))
+            << name << process.Describe();
+        ExpectRuntime(process, runtime, name);
+        SleepMilliseconds(1500);
+        server.Stop();
+        EXPECT_NE(process.WaitForExit(kQuitTimeout), -1)
+            << name << ": the game must end, neither crash nor hang\n"
+            << process.Describe();
+        EXPECT_EQ(SavedLines(home), kOptionsFileLines) << name << process.Describe();
+        for (const std::string& file : FilesIn(home))
+            EXPECT_EQ(file.find("sanitizer-report"), std::string::npos)
+                << name << "\n"
+                << ReadTextFile(home + "/" + file);
+    }
 }
