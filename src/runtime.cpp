@@ -1,4 +1,4 @@
-// The window size options, the start-up, the main loop pass and the shut-down.
+// The window size options, the start-up, the main loop pass, the shut-down and the other endings.
 #include "runtime.h"
 
 #include <fcntl.h>
