@@ -34,7 +34,7 @@ constexpr KeyCodeRow kKeyCodes[] = {
 };
 static_assert(sizeof kKeyCodes / sizeof kKeyCodes[0] == 11, "every key that gives a code");
 
-// Held arrow keys, the first held one wins.
+// Arrow keys held or pressed during the frame, the first one in this order wins.
 constexpr struct {
     SDLKey key;
     Uint8 direction;
@@ -272,8 +272,8 @@ DeviceReadings ReadDevices(Input& state) {
     bool arrowWentDown[kArrowKeyCount] = {};
     const Uint8* keys = SDL_GetKeyState(nullptr);
     const bool shiftHeld = keys[SDLK_LSHIFT] || keys[SDLK_RSHIFT];
-    // The window's events are fetched once per frame: fetched again for every event read,
-    // as polling does, a flood would keep one frame reading for as long as it lasts.
+    // The window's events are fetched once per frame, not again for every event read as
+    // polling does, so that the frame's reading ends with what that one fetch brought.
     SDL_PumpEvents();
     for (int handled = 0; NextEventOfFrame(state, handled, SDL_ALLEVENTS); handled++) {
         const SDL_Event& event = state.Event;
