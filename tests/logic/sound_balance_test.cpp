@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio.h"
+#include "logic.h"
 #include "test_paths.h"
 
 // The balance a player hears at the default volumes: the game's own mixer plays the shipped
@@ -105,14 +106,23 @@ private:
     std::vector<std::int16_t> samples_;
 };
 
-// Loudness of an effect as heard: its RMS from its first to its last audible sample.
-double EffectDb(const std::vector<std::int16_t>& samples) {
+// From the first to just past the last audible sample; empty when nothing is audible.
+struct Span {
+    size_t from, to;
+};
+Span AudibleSpan(const std::vector<std::int16_t>& samples) {
     const auto audible = [](std::int16_t sample) { return std::abs(sample) > 8; };
     const auto first = std::find_if(samples.begin(), samples.end(), audible);
     const auto last = std::find_if(samples.rbegin(), samples.rend(), audible);
-    if (first == samples.end()) return -200.0;
-    return RmsDb(samples, static_cast<size_t>(first - samples.begin()),
-                 samples.size() - static_cast<size_t>(last - samples.rbegin()));
+    if (first == samples.end()) return {0, 0};
+    return {static_cast<size_t>(first - samples.begin()),
+            samples.size() - static_cast<size_t>(last - samples.rbegin())};
+}
+
+// Loudness of an effect as heard: its RMS from its first to its last audible sample.
+double EffectDb(const std::vector<std::int16_t>& samples) {
+    const Span span = AudibleSpan(samples);
+    return RmsDb(samples, span.from, span.to);
 }
 
 // Loudness of 0.4 s windows that are not silent, sorted.
@@ -180,4 +190,205 @@ TEST(SoundBalance, EffectsStandLevelWithTheMusicAtTheDefaultVolumes) {
         EXPECT_NEAR(effectDb, musicDb, 4.0) << effect.name << " as heard over the music";
     }
     delete mixer;
+}
+
+namespace {
+
+// The band the pellet bite sounds in: above the music's bass and melody and the scared siren,
+// below the hiss of the drums.
+constexpr double kBiteBandLowHz = 1500.0;
+constexpr double kBiteBandHighHz = 3000.0;
+// A bite heard clearly through a masker stands this far above it in its own band.
+constexpr double kBiteAboveMaskerDb = 6.0;
+// Copies of the screech started together by every ghost that sees the hero at once.
+constexpr double kBurstAboveOneScreechDb = 3.0;
+constexpr double kLoudestDcOffset = 0.005;  // of full scale
+// A sound that starts or stops within half a millisecond is heard as a click.
+constexpr double kEdgeSeconds = 0.0005;
+constexpr double kEdgeBelowLoudestDb = 12.0;
+
+// Every effect as the game plays it: the looping one is heard through its joint, not its ends.
+struct PlayedEffect {
+    const char* name;
+    Uint8 number;
+    int loops;
+};
+constexpr PlayedEffect kPlayedEffects[] = {
+    {"click", kSoundClick, kPlayOnce},
+    {"pellet bite", kSoundPellet, kPlayOnce},
+    {"start jingle", kSoundStart, kPlayOnce},
+    {"scared siren", kSoundScaredGhosts, kLoopForever},
+    {"ghost eaten", kSoundGhostEaten, kPlayOnce},
+    {"death", kSoundPlayerCaught, kPlayOnce},
+    {"extra life", kSoundExtraLife, kPlayOnce},
+    {"screech", kSoundPlayerSpotted, kPlayOnce},
+    {"eyes home", kSoundEyesHome, kPlayOnce},
+    {"woman scream", kSoundWomanScream, kPlayOnce},
+    {"ghost scream", kSoundGhostScream, kPlayOnce},
+};
+static_assert(sizeof kPlayedEffects / sizeof kPlayedEffects[0] == kNumberOfSoundEffects,
+              "every effect");
+
+// A second-order section of the audio cookbook's filters, at a Butterworth Q.
+class Biquad {
+public:
+    Biquad(bool highPass, double cornerHz, int rate) {
+        const double w = 2.0 * M_PI * cornerHz / rate, alpha = std::sin(w) / std::sqrt(2.0);
+        const double c = std::cos(w), a0 = 1.0 + alpha;
+        const double side = highPass ? (1.0 + c) / 2.0 : (1.0 - c) / 2.0;
+        b0_ = side / a0;
+        b1_ = (highPass ? -2.0 : 2.0) * side / a0;
+        b2_ = side / a0;
+        a1_ = -2.0 * c / a0;
+        a2_ = (1.0 - alpha) / a0;
+    }
+    double Step(double x) {
+        const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+        x2_ = x1_;
+        x1_ = x;
+        y2_ = y1_;
+        y1_ = y;
+        return y;
+    }
+
+private:
+    double b0_, b1_, b2_, a1_, a2_;
+    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+};
+
+// The part of the mix inside the bite's band, through fourth-order slopes on both sides.
+std::vector<std::int16_t> InBiteBand(const std::vector<std::int16_t>& samples, int rate) {
+    Biquad stages[] = {{true, kBiteBandLowHz, rate},
+                       {true, kBiteBandLowHz, rate},
+                       {false, kBiteBandHighHz, rate},
+                       {false, kBiteBandHighHz, rate}};
+    std::vector<std::int16_t> band;
+    band.reserve(samples.size());
+    for (std::int16_t sample : samples) {
+        double value = sample;
+        for (Biquad& stage : stages)
+            value = stage.Step(value);
+        band.push_back(
+            static_cast<std::int16_t>(std::lround(std::clamp(value, -32768.0, 32767.0))));
+    }
+    return band;
+}
+
+// The loudest stretch of `seconds` anywhere in the mix.
+double LoudestWindowDb(const std::vector<std::int16_t>& samples, int rate, double seconds) {
+    const size_t window = std::max<size_t>(1, static_cast<size_t>(seconds * rate));
+    double loudest = -200.0;
+    for (size_t at = 0; at + window <= samples.size(); at += std::max<size_t>(1, window / 4))
+        loudest = std::max(loudest, RmsDb(samples, at, at + window));
+    return loudest;
+}
+
+// The game's own mixer on SDL's disk driver, with every track and effect loaded.
+class SoundCheck : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(recorder_.Started()) << SDL_GetError();
+        testing::internal::CaptureStdout();
+        mixer_ = new Audio();
+        const bool working = mixer_->SetupAudio();
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(working) << "the shipped tracks and effects load into the mixer";
+        ASSERT_NE(Mix_QuerySpec(&rate_, nullptr, nullptr), 0);
+    }
+    void TearDown() override { delete mixer_; }
+
+    std::vector<std::int16_t> RecordEffect(Uint8 effect, int loops, double seconds, int copies) {
+        return recorder_.Record(seconds, rate_, [&] {
+            for (int copy = 0; copy < copies; copy++)
+                mixer_->PlayDigitalSoundFX(effect, loops);
+        });
+    }
+
+    MixRecorder recorder_;
+    Audio* mixer_ = nullptr;
+    int rate_ = 0;
+};
+
+}  // namespace
+
+TEST_F(SoundCheck, ScreechBurstOfEveryGhostStaysNearOneScreech) {
+    constexpr double kScreechSeconds = 0.5, kLoudnessWindowSeconds = 0.05;
+    const double single =
+        LoudestWindowDb(RecordEffect(kSoundPlayerSpotted, kPlayOnce, kScreechSeconds, 1), rate_,
+                        kLoudnessWindowSeconds);
+    // Every ghost at a tile centre in the hero's line sees him in the same frame, and a ghost
+    // on his tile sees him along all four lines: the copies start on the same sample.
+    for (int ghosts : {2, kNumberOfGhosts}) {
+        const double burst =
+            LoudestWindowDb(RecordEffect(kSoundPlayerSpotted, kPlayOnce, kScreechSeconds, ghosts),
+                            rate_, kLoudnessWindowSeconds);
+        std::printf("screech: one %6.1f dBFS, %d at once %6.1f dBFS (%+.1f dB)\n", single, ghosts,
+                    burst, burst - single);
+        EXPECT_LE(burst - single, kBurstAboveOneScreechDb) << ghosts << " ghosts";
+    }
+}
+
+TEST_F(SoundCheck, PelletBiteStandsOutOfTheInGameMusicAndTheScaredSiren) {
+    const std::vector<std::int16_t> bite = RecordEffect(kSoundPellet, kPlayOnce, 0.3, 1);
+    const Span span = AudibleSpan(bite);
+    const double biteDb = RmsDb(bite, span.from, span.to);
+    const double biteBandDb = RmsDb(InBiteBand(bite, rate_), span.from, span.to);
+    std::printf("bite: %6.1f dBFS, %6.1f dBFS in %.0f-%.0f Hz\n", biteDb, biteBandDb,
+                kBiteBandLowHz, kBiteBandHighHz);
+
+    // Over the board's music the bite must stand out of the music's loud passages as well.
+    const double biteLength = static_cast<double>(span.to - span.from) / rate_;
+    for (Uint8 track : {kMusicInGame, kMusicLastBoard}) {
+        const std::vector<std::int16_t> music =
+            recorder_.Record(0, rate_, [&] { mixer_->PlayMusic(track, 0); });
+        const std::vector<double> windows = WindowLoudness(music, rate_);
+        const std::vector<std::int16_t> band = InBiteBand(music, rate_);
+        std::vector<double> bandWindows;
+        const size_t window = std::max<size_t>(1, static_cast<size_t>(biteLength * rate_));
+        for (size_t at = 0; at + window <= band.size(); at += window)
+            bandWindows.push_back(RmsDb(band, at, at + window));
+        std::sort(bandWindows.begin(), bandWindows.end());
+        const double loudDb = Percentile(windows, 0.9), loudBandDb = Percentile(bandWindows, 0.9);
+        std::printf(
+            "music %-15s loud passages %6.1f dBFS, %6.1f dBFS in the band: bite %+.1f dB, "
+            "%+.1f dB in the band\n",
+            kTrackNames[track], loudDb, loudBandDb, biteDb - loudDb, biteBandDb - loudBandDb);
+        EXPECT_GE(biteBandDb - loudBandDb, kBiteAboveMaskerDb)
+            << "the bite over the " << kTrackNames[track] << " track";
+    }
+
+    const std::vector<std::int16_t> siren = RecordEffect(kSoundScaredGhosts, kLoopForever, 2.0, 1);
+    const double sirenDb = RmsDb(siren, 0, siren.size());
+    const double sirenBandDb = RmsDb(InBiteBand(siren, rate_), 0, siren.size());
+    std::printf(
+        "scared siren %6.1f dBFS, %6.1f dBFS in the band: bite %+.1f dB, %+.1f dB in the "
+        "band\n",
+        sirenDb, sirenBandDb, biteDb - sirenDb, biteBandDb - sirenBandDb);
+    EXPECT_GE(biteBandDb - sirenBandDb, kBiteAboveMaskerDb) << "the bite over the scared siren";
+}
+
+TEST_F(SoundCheck, EveryEffectIsCentredAndStartsAndStopsWithoutAClick) {
+    const size_t edge = static_cast<size_t>(kEdgeSeconds * rate_);
+    for (const PlayedEffect& effect : kPlayedEffects) {
+        const Mix_Chunk* chunk = mixer_->SoundFX[effect.number];
+        ASSERT_NE(chunk, nullptr) << effect.name;
+        const auto* first = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+        const std::vector<std::int16_t> samples(first, first + chunk->alen / sizeof(std::int16_t));
+        ASSERT_GT(samples.size(), 4 * edge) << effect.name;
+        double sum = 0.0;
+        for (std::int16_t sample : samples)
+            sum += sample;
+        const double offset = sum / static_cast<double>(samples.size()) / 32768.0;
+        const double loudest = LoudestWindowDb(samples, rate_, kEdgeSeconds);
+        const double startDb = RmsDb(samples, 0, edge);
+        const double endDb = RmsDb(samples, samples.size() - edge, samples.size());
+        std::printf(
+            "%-13s DC offset %+.5f  first and last 0.5 ms %6.1f and %6.1f dB under the "
+            "loudest\n",
+            effect.name, offset, loudest - startDb, loudest - endDb);
+        EXPECT_LT(std::fabs(offset), kLoudestDcOffset) << effect.name;
+        if (effect.loops == kLoopForever) continue;
+        EXPECT_GE(loudest - startDb, kEdgeBelowLoudestDb) << effect.name << " starts with a click";
+        EXPECT_GE(loudest - endDb, kEdgeBelowLoudestDb) << effect.name << " stops with a click";
+    }
 }
