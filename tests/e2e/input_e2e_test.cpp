@@ -70,7 +70,7 @@ TEST(InputEndToEnd, ADoubleClickOnStartShowsTheOpeningScene) {
         << "the opening scene was skipped\n"
         << process.Output();
     process.ClickAt(kStartButtonX, kStartButtonY);
-    EXPECT_TRUE(process.WaitForOutput(kBoardLoaded, 2000)) << "a click skips the scene";
+    EXPECT_TRUE(process.WaitForOutput(kBoardLoaded, kStartTimeout)) << "a click skips the scene";
     process.Terminate();
     EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << process.Describe();
 }
@@ -86,7 +86,7 @@ TEST(InputEndToEnd, ArrowTapsShorterThanAFrameMoveTheTitleMenu) {
     SkipLogos(process);
     for (int step = 0; step < kStepsFromStartToExit; step++) {
         process.TapKey("Down", kTapMilliseconds);
-        SleepMilliseconds(400);  // past the input delay of a menu move
+        SleepMilliseconds(700);  // past the input delay of a menu move, on a slow machine too
     }
     process.TapKey("Return");
     EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << "\"Exit\" was not chosen\n"
