@@ -70,7 +70,8 @@ TEST(InputEndToEnd, ADoubleClickOnStartShowsTheOpeningScene) {
         << "the opening scene was skipped\n"
         << process.Output();
     process.ClickAt(kStartButtonX, kStartButtonY);
-    EXPECT_TRUE(process.WaitForOutput(kBoardLoaded, kStartTimeout)) << "a click skips the scene";
+    // Unskipped, the scene would run on for some four seconds more.
+    EXPECT_TRUE(process.WaitForOutput(kBoardLoaded, 3000)) << "a click skips the scene";
     process.Terminate();
     EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << process.Describe();
 }
