@@ -2,7 +2,7 @@
 # Installs the Debian packages the game needs to build and run, and with each
 # option also what one more job needs (options combine: --tests --tools):
 #   --tests   the test suite and the benchmarks (X server, XTEST, GoogleTest,
-#             xdotool for the soak, clang with libFuzzer for the fuzz targets, the
+#             openbox for the desktop tests, xdotool for the soak, clang with libFuzzer for the fuzz targets, the
 #             checkers of the desktop menu entry, metainfo and manual page);
 #   --checks  the source checks of the test command (clang-format, clang-tidy);
 #   --tools   the asset tools of tools/make_data.sh (Python with cairo and PIL,
@@ -17,7 +17,7 @@ packages=(
 )
 for option in "$@"; do
   case "$option" in
-    --tests) packages+=(xvfb xauth libx11-dev libxtst-dev zlib1g-dev libgtest-dev xdotool clang libclang-rt-14-dev
+    --tests) packages+=(xvfb xauth libx11-dev libxtst-dev zlib1g-dev libgtest-dev openbox xdotool clang libclang-rt-14-dev
                         desktop-file-utils appstream man-db) ;;
     --checks) packages+=(clang-format clang-tidy) ;;
     --tools) packages+=(python3 python3-cairo python3-pil fonts-dejavu-core fonts-play fonts-eurofurence fonts-league-spartan) ;;
