@@ -157,7 +157,9 @@ TEST_F(DesktopWindow, AResizeBurstEndsAtTheLastSizeWithThePictureFillingIt) {
     GameProcess process({}, home_);
     const Window window = StartOnTheStillTitle(process);
     ASSERT_NE(window, 0u) << process.Describe();
-    // Twenty sizes within a second, as a border dragged outwards gives them.
+    // Twenty sizes within a second, as the bottom right corner dragged outwards
+    // gives them: the top left corner stays where it is.
+    const DesktopSession::Box before = desktop_.BoxOf(window);
     constexpr int kSizes = 20;
     for (int size = 1; size <= kSizes; size++) {
         desktop_.ResizeTo(window, 640 + 16 * size, 480 + 12 * size);
@@ -175,6 +177,8 @@ TEST_F(DesktopWindow, AResizeBurstEndsAtTheLastSizeWithThePictureFillingIt) {
     const DesktopSession::Box box = desktop_.BoxOf(window);
     EXPECT_EQ(box.width, 640 + 16 * kSizes) << Describe(box);
     EXPECT_EQ(box.height, 480 + 12 * kSizes) << Describe(box);
+    EXPECT_EQ(box.left, before.left) << Describe(box) << ", before " << Describe(before);
+    EXPECT_EQ(box.top, before.top) << Describe(box) << ", before " << Describe(before);
     EXPECT_GE(TitleShare(window), kPictureShown) << Describe(box) << "\n" << process.Describe();
     std::printf("%d resizes applied for %d asked\n", resizes, kSizes);
 }
