@@ -74,8 +74,9 @@ BurstRun RunBurst(Window window, int round) {
     });
     double lastChange = 0.0;
     double sentSeen = 0.0;
-    while (!sent || WallSeconds() - sentSeen < kSettleWatchSeconds) {
+    for (;;) {
         if (sent && sentSeen == 0.0) sentSeen = WallSeconds();
+        if (sentSeen != 0.0 && WallSeconds() - sentSeen > kSettleWatchSeconds) break;
         const int width = visuals->ScreenWidth, height = visuals->ScreenHeight;
         const int modes = videoModeCalls;
         const double passStart = WallSeconds();

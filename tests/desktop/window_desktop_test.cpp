@@ -16,7 +16,8 @@ constexpr int kStartTimeout = 20000;
 constexpr int kSettleTimeout = 20000;
 constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
 constexpr const char* kResizedLine = "SDL+OpenGL window resized\n";
-constexpr double kPictureShown = 0.9;  // share of the title's sample points seen in place
+constexpr int kWindowManagerShift = 4;  // pixels
+constexpr double kPictureShown = 0.9;   // share of the title's sample points seen in place
 
 int CountLines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -177,8 +178,12 @@ TEST_F(DesktopWindow, AResizeBurstEndsAtTheLastSizeWithThePictureFillingIt) {
     const DesktopSession::Box box = desktop_.BoxOf(window);
     EXPECT_EQ(box.width, 640 + 16 * kSizes) << Describe(box);
     EXPECT_EQ(box.height, 480 + 12 * kSizes) << Describe(box);
-    EXPECT_EQ(box.left, before.left) << Describe(box) << ", before " << Describe(before);
-    EXPECT_EQ(box.top, before.top) << Describe(box) << ", before " << Describe(before);
+    // openbox itself shifts a resized window by a pixel or two; back in the middle
+    // of the screen would be a hundred and sixty.
+    EXPECT_NEAR(box.left, before.left, kWindowManagerShift)
+        << Describe(box) << ", before " << Describe(before);
+    EXPECT_NEAR(box.top, before.top, kWindowManagerShift)
+        << Describe(box) << ", before " << Describe(before);
     EXPECT_GE(TitleShare(window), kPictureShown) << Describe(box) << "\n" << process.Describe();
     std::printf("%d resizes applied for %d asked\n", resizes, kSizes);
 }
