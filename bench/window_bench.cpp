@@ -30,6 +30,7 @@ constexpr double kBurstSeconds = 1.0;
 constexpr double kSettleWatchSeconds = 4.0;  // after the last size asked
 
 int videoModeCalls = 0;
+std::vector<double> videoModeMs;  // each video mode set, its own time
 
 struct BurstRun {
     double settleMs;                   // last size asked to the last frame that changed the size
@@ -109,7 +110,10 @@ extern "C" {
 SDL_Surface* __real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
 SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
     videoModeCalls++;
-    return __real_SDL_SetVideoMode(width, height, bpp, flags);
+    const double start = WallSeconds();
+    SDL_Surface* surface = __real_SDL_SetVideoMode(width, height, bpp, flags);
+    videoModeMs.push_back((WallSeconds() - start) * 1000.0);
+    return surface;
 }
 }
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
@@ -132,6 +136,7 @@ int main() {
 
     // The window a window manager would manage; one runtime names only the one window.
     const Window topLevel = info.info.x11.wmwindow ? info.info.x11.wmwindow : info.info.x11.window;
+    videoModeMs.clear();  // the first window's is not a resize
     std::vector<double> settle, modes, perResize;
     int endedAtLastSize = 0;
     for (int round = 0; round < kRounds; round++) {
@@ -149,6 +154,8 @@ int main() {
     std::printf(
         "  one resize (the frame that applies it): median %.1f ms, p90 %.1f ms, worst %.1f ms\n",
         Percentile(perResize, 50), Percentile(perResize, 90), Percentile(perResize, 100));
+    std::printf("  of which the new video mode: median %.1f ms, worst %.1f ms\n",
+                Percentile(videoModeMs, 50), Percentile(videoModeMs, 100));
     std::printf("  rounds that ended at the last size: %d of %d\n", endedAtLastSize, kRounds);
     StopGame();
     return 0;
