@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kStartTimeout = 20000;
 constexpr int kSettleTimeout = 20000;
+constexpr int kLogosTimeout = 30000;  // both logos shown to their end, and the fades
 constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
 constexpr const char* kResizedLine = "SDL+OpenGL window resized\n";
 constexpr int kWindowManagerShift = 4;  // pixels
@@ -104,24 +105,37 @@ protected:
 TEST_F(DesktopWindow, FullScreenAtAnotherSizeStaysFullScreenWithThePictureFillingIt) {
     GameProcess process({"--width", "1024", "--height", "768"}, home_);
     ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << process.Describe();
+    // Either the whole screen, or the asked size in its middle with black around it
+    // where the runtime cannot change the screen's mode: never a framed window.
+    const DesktopSession::Box wholeScreen{0, 0, DesktopSession::kScreenWidth,
+                                          DesktopSession::kScreenHeight};
+    const DesktopSession::Box centred{(DesktopSession::kScreenWidth - 1024) / 2,
+                                      (DesktopSession::kScreenHeight - 768) / 2, 1024, 768};
+    auto sameBox = [](const DesktopSession::Box& a, const DesktopSession::Box& b) {
+        return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+    };
     // The window manager has its say in the first second; the partner logo's white
-    // page then shows where the picture lies, for several seconds.
+    // page then shows how much of the screen the game has, for several seconds.
     SleepMilliseconds(2500);
     for (int look = 0; look < 2; look++) {
         const DesktopSession::Box white = WhiteBox(desktop_.ShootScreen());
-        // Either the whole screen, or the asked size in its middle with black around
-        // it where the runtime cannot change the screen's mode: never a framed window.
-        const bool wholeScreen = white.left == 0 && white.top == 0 &&
-                                 white.width == DesktopSession::kScreenWidth &&
-                                 white.height == DesktopSession::kScreenHeight;
-        const bool centred = white.width == 1024 && white.height == 768 &&
-                             white.left == (DesktopSession::kScreenWidth - 1024) / 2 &&
-                             white.top == (DesktopSession::kScreenHeight - 768) / 2;
-        EXPECT_TRUE(wholeScreen || centred)
-            << "look " << look << ": the picture lies " << Describe(white) << "\n"
+        EXPECT_TRUE(sameBox(white, wholeScreen) || sameBox(white, centred))
+            << "look " << look << ": the white page lies " << Describe(white) << "\n"
             << process.Describe();
         SleepMilliseconds(1500);
     }
+    // The title's picture, drawn through the projection, fills that part of the
+    // screen. Where the clicks cannot reach the game, the logos end by themselves.
+    if (process.WaitForWindow(kStartTimeout)) SkipLogos(process);
+    const long long deadline = NowMilliseconds() + kLogosTimeout;
+    double share = 0.0;
+    while (share < kPictureShown && NowMilliseconds() < deadline) {
+        SleepMilliseconds(200);
+        const DesktopSession::Shot shot = desktop_.ShootScreen();
+        share = std::max(PictureFillShare(shot, wholeScreen, title_),
+                         PictureFillShare(shot, centred, title_));
+    }
+    EXPECT_GE(share, kPictureShown) << process.Describe();
 }
 
 TEST_F(DesktopWindow, MinimiseAndRestoreBringTheStillTitleBack) {
