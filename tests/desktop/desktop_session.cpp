@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kGameTitlePrefix = "Chomprix Hero";
 constexpr int kStartTimeoutMilliseconds = 15000;
 constexpr int kPollMilliseconds = 20;
 
@@ -30,34 +29,11 @@ constexpr int kSameColourTolerance = 10;
 constexpr int kSeenColourTolerance = 40;
 constexpr int kClearlyColoured = 90;  // r + g + b: black borders never pass for the picture
 
-// Windows come and go while a tree is searched or a request is sent; a window
-// gone in between is simply not the one looked for.
+// The game's window may be gone by the time a request about it arrives (the game
+// has quit, or its runtime made a new one): that is for the test to tell, not an
+// end of the test program.
 int IgnoreXErrors(Display*, XErrorEvent*) {
     return 0;
-}
-
-bool TitleMatches(Display* display, Window window) {
-    char* name = nullptr;
-    bool matches = false;
-    if (XFetchName(display, window, &name) && name) {
-        matches = std::strncmp(name, kGameTitlePrefix, std::strlen(kGameTitlePrefix)) == 0;
-        XFree(name);
-    }
-    return matches;
-}
-
-Window FindTitledWindow(Display* display, Window parent) {
-    Window root = 0;
-    Window parentOut = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned index = 0; index < count && !found; index++)
-        found = TitleMatches(display, children[index]) ? children[index]
-                                                       : FindTitledWindow(display, children[index]);
-    if (children) XFree(children);
-    return found;
 }
 
 bool HasAtomInList(Display* display, Window window, const char* property, const char* atom) {
@@ -189,11 +165,6 @@ void DesktopSession::StartWindowManager() {
         Sleep(kPollMilliseconds);
     }
     problem_ = "openbox did not take the screen";
-}
-
-Window DesktopSession::GameWindow() {
-    if (!display_) return 0;
-    return FindTitledWindow(display_, DefaultRootWindow(display_));
 }
 
 DesktopSession::Box DesktopSession::BoxOf(Window window) {

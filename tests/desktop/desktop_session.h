@@ -30,9 +30,6 @@ public:
     const std::string& Problem() const { return problem_; }
     Display* Connection() const { return display_; }
 
-    // The top-level window of the game as the window manager manages it (the
-    // one with the game's title), or 0.
-    Window GameWindow();
     // A window's rectangle on the screen.
     struct Box {
         int left, top, width, height;

@@ -90,7 +90,7 @@ protected:
     Window StartOnTheStillTitle(GameProcess& process) {
         if (!process.WaitForWindow(kStartTimeout)) return 0;
         SkipLogos(process);
-        const Window window = desktop_.GameWindow();
+        const Window window = process.GameWindow();
         if (WaitForTitle(window, kStartTimeout) < kPictureShown) return 0;
         desktop_.WarpPointer(DesktopSession::kScreenWidth - 1, DesktopSession::kScreenHeight - 1);
         SleepMilliseconds(500);
