@@ -2,9 +2,10 @@
 # Installs the Debian packages the game needs to build and run, and with each
 # option also what one more job needs (options combine: --tests --tools):
 #   --tests   the test suite and the benchmarks (X server, XTEST, GoogleTest,
-#             xdotool for the soak, clang with libFuzzer for the fuzz targets, the
-#             checkers of the desktop menu entry, metainfo and manual page, and
-#             classic SDL 1.2, unpacked privately, for the end-to-end tests);
+#             openbox for the desktop tests, xdotool for the soak, clang with
+#             libFuzzer for the fuzz targets, the checkers of the desktop menu
+#             entry, metainfo and manual page, and classic SDL 1.2, unpacked
+#             privately, for the end-to-end tests);
 #   --checks  the source checks of the test command (clang-format, clang-tidy);
 #   --tools   the asset tools of tools/make_data.sh (Python with cairo and PIL,
 #             the fonts the pictures are drawn with).
@@ -24,8 +25,8 @@ packages=(
 )
 for option in "$@"; do
   case "$option" in
-    --tests) packages+=(xvfb xauth libx11-dev libxtst-dev zlib1g-dev libgtest-dev xdotool clang libclang-rt-14-dev
-                        desktop-file-utils appstream man-db libcaca0)
+    --tests) packages+=(xvfb xauth libx11-dev libxtst-dev zlib1g-dev libgtest-dev openbox xdotool clang
+                        libclang-rt-14-dev desktop-file-utils appstream man-db libcaca0)
              classic_sdl=yes ;;
     --checks) packages+=(clang-format clang-tidy) ;;
     --tools) packages+=(python3 python3-cairo python3-pil fonts-dejavu-core fonts-play fonts-eurofurence fonts-league-spartan) ;;

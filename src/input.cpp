@@ -97,16 +97,24 @@ JoystickSnapshot TakeSnapshot(SDL_Joystick* device, int axisCount, int buttonCou
     return joystick;
 }
 
-// Every texture belongs to the old OpenGL context, so all of them are reloaded.
+// The runtimes keep the OpenGL context across a new video mode, and with it every
+// texture; where a new context came with the mode, the old one's textures are gone
+// and all of them are loaded again.
 bool ResizeWindow(int width, int height) {
-    visuals->UnloadAllTextsFromMemory();
-    visuals->UnloadSpritesFromMemory();
-    interface->UnloadGUIFromMemory();
-    if (!visuals->SetResizedVideoMode(width, height) ||
-        !interface->CreateAllGUIAndInitialize(false) ||
-        !visuals->LoadSpritesIntoMemoryAndInitialize() || !visuals->LoadAllTextsIntoMemory()) {
+    if (!visuals->SetResizedVideoMode(width, height)) {
         game->CoreFailure = true;
         return false;
+    }
+    if (!visuals->TexturesSurvived()) {
+        visuals->EmptyTextCache();
+        visuals->UnloadAllTextsFromMemory();
+        visuals->UnloadSpritesFromMemory();
+        interface->UnloadGUIFromMemory();
+        if (!interface->CreateAllGUIAndInitialize(false) ||
+            !visuals->LoadSpritesIntoMemoryAndInitialize() || !visuals->LoadAllTextsIntoMemory()) {
+            game->CoreFailure = true;
+            return false;
+        }
     }
     screens->ScreenMustBeDrawn = true;
     return true;
@@ -272,6 +280,8 @@ DeviceReadings ReadDevices(Input& state) {
     bool arrowWentDown[kArrowKeyCount] = {};
     const Uint8* keys = SDL_GetKeyState(nullptr);
     const bool shiftHeld = keys[SDLK_LSHIFT] || keys[SDLK_RSHIFT];
+    bool resized = false;
+    SDL_ResizeEvent lastResize{};
     // The window's events are fetched once per frame, not again for every event read as
     // polling does, so that the frame's reading ends with what that one fetch brought.
     SDL_PumpEvents();
@@ -301,12 +311,18 @@ DeviceReadings ReadDevices(Input& state) {
                     readings.MouseWentDown[event.button.button - 1] = true;
                 break;
             case SDL_VIDEORESIZE:
-                if (!ResizeWindow(event.resize.w, event.resize.h)) return readings;
+                // A dragged border sends several sizes a frame; the last one is the window's.
+                resized = true;
+                lastResize = event.resize;
+                break;
+            case SDL_VIDEOEXPOSE:
+                readings.PictureLost = true;
                 break;
             default:
                 break;
         }
     }
+    if (resized && !ResizeWindow(lastResize.w, lastResize.h)) return readings;
 
     // An arrow tapped between two frames is up again when they are read, but its key-down
     // was among the events: it counts as held for this frame, as a mouse tap counts.
@@ -359,7 +375,7 @@ void Input::ApplyUserInput(const DeviceReadings& readings) {
         return;
     }
 
-    if (readings.WindowShownOrHidden) screens->ScreenMustBeDrawn = true;
+    if (readings.WindowShownOrHidden || readings.PictureLost) screens->ScreenMustBeDrawn = true;
     bool quit = readings.WindowClosed;
     if (readings.EscapePressed) {
         if (screens->ScreenToDisplay == kScreenTitle) {

@@ -38,6 +38,8 @@ public:
     bool WaitForOutput(const std::string& text, int timeoutMilliseconds);
     // Waits for the game window to appear; false after the timeout.
     bool WaitForWindow(int timeoutMilliseconds);
+    // The game's window once WaitForWindow found it, else 0.
+    Window GameWindow() const { return window_; }
     // Waits for the process to end; returns its exit code, or -1 on timeout or a signal.
     int WaitForExit(int timeoutMilliseconds);
     bool Running();

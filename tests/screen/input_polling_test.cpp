@@ -418,7 +418,7 @@ TEST(InputPolling, ClosingTheWindowAsksToQuit) {
     EXPECT_TRUE(game->ExitGame);
 }
 
-TEST(InputPolling, ResizeReloadsEveryTextureAndKeepsTheButtons) {
+TEST(InputPolling, ResizeKeepsEveryTextureWorkingAndTheButtons) {
     RunningGame running;
     // A sprite drawn alone shows whether the textures work after the resize: it must cover
     // the same part of the drawing space as before.
@@ -476,6 +476,101 @@ TEST(InputPolling, ResizeReloadsEveryTextureAndKeepsTheButtons) {
     std::printf("%d textures live after 24 resizes\n", LiveTextureCount());
     RunFrames(2);
     EXPECT_TRUE(MainLoopShouldRun());
+}
+
+int CountOccurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        count++;
+    return count;
+}
+
+TEST(InputPolling, OnlyTheLastResizeOfAFrameIsApplied) {
+    RunningGame running;
+    const int sizes[][2] = {{800, 600}, {320, 240}, {700, 500}, {960, 720}};
+    for (const auto& size : sizes)
+        PushResize(size[0], size[1]);
+    testing::internal::CaptureStdout();
+    Poll();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CountOccurrences(output, "SDL+OpenGL window resized\n"), 1) << output;
+    EXPECT_EQ(visuals->ScreenWidth, 960);
+    EXPECT_EQ(visuals->ScreenHeight, 720);
+    EXPECT_TRUE(screens->ScreenMustBeDrawn);
+    RunFrames(2);
+    EXPECT_FALSE(game->CoreFailure);
+}
+
+// The OpenGL context outlives the new video mode, and so do its textures: a
+// resize loads no picture again.
+TEST(InputPolling, ResizeKeepsTheTexturesOfTheContext) {
+    RunningGame running;
+    std::vector<GLuint> textures;
+    for (const Visuals::Sprite& sprite : visuals->Sprites)
+        textures.push_back(sprite.OGL_Texture);
+    for (const Interfacea::GUI& gui : interface->GUIs)
+        textures.push_back(gui.OGL_Texture);
+    PushResize(800, 600);
+    testing::internal::CaptureStdout();
+    Poll();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output, "SDL+OpenGL window resized\n");
+    std::vector<GLuint> after;
+    for (const Visuals::Sprite& sprite : visuals->Sprites)
+        after.push_back(sprite.OGL_Texture);
+    for (const Interfacea::GUI& gui : interface->GUIs)
+        after.push_back(gui.OGL_Texture);
+    EXPECT_TRUE(after == textures);
+    for (GLuint texture : after) {
+        if (texture != 0) {
+            EXPECT_TRUE(glIsTexture(texture)) << "texture " << texture;
+        }
+    }
+}
+
+// Where a new video mode comes with a new OpenGL context, none of the game's
+// textures is known to it: here they are taken from the context behind the game's
+// back, and the resize loads every picture again.
+TEST(InputPolling, ResizeIntoAContextWithoutTheTexturesLoadsThemAgain) {
+    RunningGame running;
+    for (GLuint name = 1; name < 20000; name++)
+        if (glIsTexture(name)) glDeleteTextures(1, &name);
+    ASSERT_EQ(LiveTextureCount(), 0);
+    PushResize(800, 600);
+    testing::internal::CaptureStdout();
+    Poll();
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(game->CoreFailure) << output;
+    EXPECT_NE(output.find("Loaded and initialized all sprite images into memory\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("Loaded all button/GUI images into memory\n"), std::string::npos)
+        << output;
+    for (const Visuals::Sprite& sprite : visuals->Sprites) {
+        if (sprite.OGL_Texture != 0) {
+            EXPECT_TRUE(glIsTexture(sprite.OGL_Texture));
+        }
+    }
+    for (const Interfacea::GUI& gui : interface->GUIs)
+        EXPECT_TRUE(glIsTexture(gui.OGL_Texture));
+    for (int text = 0; text <= visuals->TotalNumberOfLoadedTexts; text++)
+        EXPECT_TRUE(glIsTexture(visuals->LoadedTexts[text].OGL_Texture)) << "text " << text;
+    EXPECT_TRUE(visuals->TextCache.empty());
+}
+
+// The desktop says the window's picture was lost when it is uncovered or restored:
+// a still screen draws itself again, once.
+TEST(InputPolling, ExposeRedrawsTheScreenOnce) {
+    RunningGame running;
+    SDL_Event expose{};
+    expose.type = SDL_VIDEOEXPOSE;
+    screens->ScreenMustBeDrawn = false;
+    ASSERT_EQ(SDL_PushEvent(&expose), 0);
+    Poll();
+    EXPECT_TRUE(screens->ScreenMustBeDrawn);
+    screens->ScreenMustBeDrawn = false;
+    Poll();
+    EXPECT_FALSE(screens->ScreenMustBeDrawn);
 }
 
 TEST(InputPolling, FocusChangeRedrawsTheScreen) {
