@@ -238,7 +238,6 @@ void ApplyOptions(const StoredOptions& options, Data& tables) {
     std::memcpy(tables.HighScoresName, options.HighScoresName, sizeof options.HighScoresName);
     std::memcpy(tables.HighScoresLevel, options.HighScoresLevel, sizeof options.HighScoresLevel);
     std::memcpy(tables.HighScoresScore, options.HighScoresScore, sizeof options.HighScoresScore);
-    audio->ApplySoundVolume();
 }
 
 // A setting this session changed keeps its value in the merge; the others are as on disk.
@@ -606,6 +605,7 @@ void Data::LoadHighScoresAndOptions() {
     if (error == 0) {
         ReadStoredOptions(text, LastSeenOptions);
         ApplyOptions(LastSeenOptions, *this);
+        audio->ApplySoundVolume();
     }
     SavingNotPossible = !SavingPossible(path);
 }
