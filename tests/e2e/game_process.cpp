@@ -191,9 +191,14 @@ bool GameProcess::WaitForWindow(int timeoutMilliseconds) {
     while (display_ && NowMilliseconds() < deadline && Running()) {
         window_ = FindWindowByTitle(display_, DefaultRootWindow(display_), pid_);
         if (window_) {
-            // Keyboard focus follows the pointer on a bare X server, also once a window
-            // that took the focus for itself (another copy of the game) has gone.
-            XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+            // Keyboard focus follows the pointer on a bare X server. A window that took
+            // the focus for itself (another copy of the game) leaves none when it goes; a
+            // window manager's focus is left to it.
+            Window focus = None;
+            int revertTo = 0;
+            XGetInputFocus(display_, &focus, &revertTo);
+            if (focus == None)
+                XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
             MovePointer(320, 240);
             return true;
         }
