@@ -1,6 +1,7 @@
 #include "runtime.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sstream>
@@ -133,7 +134,10 @@ void RunMainLoopPass(bool waitForFrame) {
     }
 }
 
-void ShutDownGame() {
+int ShutDownGame() {
+    // A launcher, a script or a package test reads the status: a start-up that
+    // failed, or a window lost during the run, must not pass for a quit.
+    const int exitStatus = game->CoreFailure ? EXIT_FAILURE : EXIT_SUCCESS;
     std::printf("...Quit game\n");
     data->SaveHighScoresAndOptions();
     delete runtime;
@@ -159,4 +163,5 @@ void ShutDownGame() {
     delete visuals;
     visuals = nullptr;
     SDL_Quit();
+    return exitStatus;
 }
