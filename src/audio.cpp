@@ -4,10 +4,15 @@
 
 namespace {
 
-constexpr int kMixerRateHz = 22050;
+// The rate of the desktop's sound server, so that no rate conversion (with buffers of
+// its own) lies between the mixer and the speakers; mono keeps the balance of music
+// and effects the tracks were made for. The buffer, 35 ms, carries the sound over the
+// moments a busy machine keeps the sound thread waiting (23 ms drops out), and keeps
+// an effect within a few frames of its cause (46 ms would not).
+constexpr int kMixerRateHz = 44100;
 constexpr Uint16 kMixerFormat = AUDIO_S16SYS;
 constexpr int kMixerOutputChannels = 1;  // mono
-constexpr int kMixerBufferFrames = 1024;
+constexpr int kMixerBufferFrames = 1536;
 
 constexpr const char* kMusicFiles[] = {
     "data/music/Title.mod",          "data/music/InGame.mod", "data/music/Ending.mod",
@@ -27,6 +32,12 @@ static_assert(sizeof kSoundFiles / sizeof kSoundFiles[0] == kNumberOfSoundEffect
 
 bool MixerIsOpen() {
     return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+}
+
+// Some sound drivers fail without a word (ALSA without a sound card); the player still
+// learns that the sound is off.
+const char* ReasonOrDefault(const char* reason) {
+    return reason && *reason ? reason : "the sound system gave no reason";
 }
 
 }  // namespace
@@ -62,8 +73,13 @@ Audio::~Audio() {
 }
 
 bool Audio::SetupAudio() {
-    if (Mix_OpenAudio(kMixerRateHz, kMixerFormat, kMixerOutputChannels, kMixerBufferFrames) != 0) {
-        std::printf("ERROR: SDL_Mixer init failed: %s\n", Mix_GetError());
+    // The sound is started on its own, after the window: a sound system that is not
+    // running, a misspelt driver or a missing card leaves the game silent, not stopped.
+    const bool soundStarted =
+        SDL_WasInit(SDL_INIT_AUDIO) != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!soundStarted ||
+        Mix_OpenAudio(kMixerRateHz, kMixerFormat, kMixerOutputChannels, kMixerBufferFrames) != 0) {
+        std::printf("ERROR: SDL_Mixer init failed: %s\n", ReasonOrDefault(Mix_GetError()));
         return false;
     }
     std::printf("SDL_mixer initialized\n");
