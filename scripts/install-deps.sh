@@ -3,7 +3,9 @@
 # option also what one more job needs (options combine: --tests --tools):
 #   --tests   the test suite and the benchmarks (X server, XTEST, GoogleTest,
 #             xdotool for the soak, clang with libFuzzer for the fuzz targets, the
-#             checkers of the desktop menu entry, metainfo and manual page);
+#             checkers of the desktop menu entry, metainfo and manual page, a
+#             PulseAudio server with its recorder, and what the classic SDL 1.2,
+#             which the tests unpack from its package, needs beside the system's);
 #   --checks  the source checks of the test command (clang-format, clang-tidy);
 #   --tools   the asset tools of tools/make_data.sh (Python with cairo and PIL,
 #             the fonts the pictures are drawn with).
@@ -18,7 +20,7 @@ packages=(
 for option in "$@"; do
   case "$option" in
     --tests) packages+=(xvfb xauth libx11-dev libxtst-dev zlib1g-dev libgtest-dev xdotool clang libclang-rt-14-dev
-                        desktop-file-utils appstream man-db) ;;
+                        desktop-file-utils appstream man-db pulseaudio pulseaudio-utils libcaca0) ;;
     --checks) packages+=(clang-format clang-tidy) ;;
     --tools) packages+=(python3 python3-cairo python3-pil fonts-dejavu-core fonts-play fonts-eurofurence fonts-league-spartan) ;;
     *)

@@ -40,6 +40,7 @@ public:
     // Waits for the process to end; returns its exit code, or -1 on timeout or a signal.
     int WaitForExit(int timeoutMilliseconds);
     bool Running();
+    pid_t Pid() const { return pid_; }
     // Asks the game to quit as the desktop session does at log-out (SIGTERM).
     void Terminate();
     // The state of the process and its output, for a failing test's message.
