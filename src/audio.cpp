@@ -1,3 +1,4 @@
+// The mixer, the music tracks and the sound effects.
 #include "audio.h"
 
 #include <cstdio>

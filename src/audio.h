@@ -1,3 +1,4 @@
+// The mixer, the five music tracks and the eleven sound effects: the Audio class.
 #ifndef CHOMPRIX_AUDIO_H
 #define CHOMPRIX_AUDIO_H
 

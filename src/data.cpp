@@ -1,3 +1,4 @@
+// The high-score tables, the name-entry state and the options file on disk.
 #include "data.h"
 
 #include <fcntl.h>

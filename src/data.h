@@ -1,3 +1,4 @@
+// The high-score tables, the name-entry state and the options file: the Data class.
 #ifndef CHOMPRIX_DATA_H
 #define CHOMPRIX_DATA_H
 

@@ -1,3 +1,4 @@
+// The run flags of the program, the frame clock and the debugging overlay.
 #include "game.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The run flags of the program and the frame clock: the Game class.
 #ifndef CHOMPRIX_GAME_H
 #define CHOMPRIX_GAME_H
 

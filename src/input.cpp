@@ -1,3 +1,4 @@
+// Keyboard, mouse and joysticks sampled once per frame, plus the window events.
 #include "input.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Keyboard, mouse and joystick input of a frame: the Input class.
 #ifndef CHOMPRIX_INPUT_H
 #define CHOMPRIX_INPUT_H
 

@@ -1,3 +1,4 @@
+// The interface widgets: the buttons, the highlight bar and the arrow sets.
 #include "interface.h"
 
 #include <cstdio>
@@ -216,7 +217,7 @@ bool Interfacea::CreateAllGUIAndInitialize(bool firstTime) {
             }
         }
 
-        if (gui.OGL_Texture != 0) glDeleteTextures(1, &gui.OGL_Texture);
+        visuals->ReleaseTexture(gui.OGL_Texture);
         gui.OGL_Texture = visuals->UploadSurfaceAsTexture(surface, GL_RGBA, GL_NEAREST);
         SDL_FreeSurface(surface);
     }
@@ -229,11 +230,8 @@ bool Interfacea::CreateAllGUIAndInitialize(bool firstTime) {
 }
 
 void Interfacea::UnloadGUIFromMemory() {
-    const bool haveContext = visuals->HasGLContext();
-    for (GUI& gui : GUIs) {
-        if (gui.OGL_Texture != 0 && haveContext) glDeleteTextures(1, &gui.OGL_Texture);
-        gui.OGL_Texture = 0;
-    }
+    for (GUI& gui : GUIs)
+        visuals->ReleaseTexture(gui.OGL_Texture);
     std::printf("Unloaded all button/GUI images from memory\n");
 }
 

@@ -1,3 +1,4 @@
+// The interface widgets of the menu screens: the Interfacea class.
 #ifndef CHOMPRIX_INTERFACE_H
 #define CHOMPRIX_INTERFACE_H
 

@@ -1,3 +1,4 @@
+// The rules of play: boards, the hero, the ghosts, score, lives and level.
 #include "logic.h"
 
 #include <cstdio>

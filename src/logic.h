@@ -1,3 +1,4 @@
+// The rules of play: the Logic class.
 #ifndef CHOMPRIX_LOGIC_H
 #define CHOMPRIX_LOGIC_H
 

@@ -1,3 +1,4 @@
+// The window size options, the start-up, the main loop pass and the shut-down.
 #include "runtime.h"
 
 #include <cstdio>
@@ -126,7 +127,7 @@ void RunMainLoopPass(bool waitForFrame) {
     if (game->Debug != 0) game->DisplayDebuggingInfo();
     // Hand the finished picture to the GL before the wait, so that it is drawn
     // while the frame's time runs out instead of after it.
-    if (screens->ScreenIsDirty && visuals->HasGLContext()) glFlush();
+    if (screens->ScreenIsDirty) visuals->FlushDrawing();
     if (waitForFrame) game->ProcessFramerate();
     if (screens->ScreenIsDirty) {
         visuals->DisplayScreenBufferOntoDisplay();

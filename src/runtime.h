@@ -1,3 +1,4 @@
+// The window size options and the start-up, main loop and shut-down of the game.
 #ifndef CHOMPRIX_RUNTIME_H
 #define CHOMPRIX_RUNTIME_H
 

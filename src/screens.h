@@ -1,3 +1,4 @@
+// The screen numbers, the fade states and the Screens class.
 #ifndef CHOMPRIX_SCREENS_H
 #define CHOMPRIX_SCREENS_H
 

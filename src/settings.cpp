@@ -1,3 +1,4 @@
+// The informational command line options and the per-user paths.
 #include "settings.h"
 
 #include <cstdio>

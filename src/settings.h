@@ -1,3 +1,4 @@
+// The informational command line options and the per-user paths: the Settings class.
 #ifndef CHOMPRIX_SETTINGS_H
 #define CHOMPRIX_SETTINGS_H
 

@@ -1,3 +1,4 @@
+// The window, the OpenGL state, the sprites, the fonts and the texts: the Visuals class.
 #ifndef CHOMPRIX_VISUALS_H
 #define CHOMPRIX_VISUALS_H
 
@@ -26,7 +27,7 @@ enum FontNumber : int { kFont27, kFont22, kFont14, kFont45, kFontDevorizar27 };
 enum TextPlacement : Uint8 { kAlignLeft, kAlignCentre, kAlignRight, kAlignOnX };
 
 // Sprite numbers of the store that the game draws by name; the images of every
-// number are listed in the sprite table (visuals.cpp).
+// number are listed in the sprite table (visuals/sprites.cpp).
 enum SpriteNumber : Uint16 {
     kFadeSprite = 0,
     kMakerLogoSprite = 2,
@@ -249,6 +250,15 @@ public:
                         float right, float bottom);
     // The same quad without a texture, filled with the current colour: solid lines and bars.
     void DrawFilledQuad(float left, float top, float right, float bottom);
+    // The same filled quad in an opaque colour.
+    void DrawFilledQuadInColour(Uint8 red, Uint8 green, Uint8 blue, float left, float top,
+                                float right, float bottom);
+    // Darkens the whole picture by the fade sprite's tiles at the given opacity.
+    void DrawFadeOverlay(float opacity);
+    // Deletes a texture of the window's context (none without one) and sets it to 0.
+    void ReleaseTexture(GLuint& texture);
+    // Hands what is drawn so far to the GL; nothing without a window.
+    void FlushDrawing();
     // The picture beneath a fade while it stands still: a copy of the window's
     // pixels, so that a fade frame draws one opaque quad instead of the screen again.
     GLuint HeldPictureTexture;

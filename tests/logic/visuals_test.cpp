@@ -102,36 +102,3 @@ TEST(VisualsWithoutWindow, RasteriserThreadsDefaultToTwoUnlessThePlayerSetsThem)
         EXPECT_STREQ(value, row.expected) << (row.players ? row.players : "unset");
     }
 }
-
-TEST(VisualsNextPowerOfTwo, IsTheSmallestPowerOfTwoNotBelowN) {
-    Visuals visualsUnderTest;
-    for (int n = 1; n <= 70000; n++) {
-        const int power = visualsUnderTest.NextPowerOfTwo(n);
-        ASSERT_GT(power, 0) << n;
-        ASSERT_EQ(power & (power - 1), 0) << n << " gave " << power;
-        ASSERT_GE(power, n) << n;
-        ASSERT_LT(power / 2, n) << n << " gave " << power;
-    }
-}
-
-TEST(VisualsTextPlacement, LeftEdgeFollowsThePlacementCode) {
-    struct Case {
-        const char* name;
-        Uint8 justification;
-        float x;
-        int width;
-        float left;
-    };
-    const Case cases[] = {
-        {"left at x", 0, 40, 100, 40},
-        {"centred on the screen ignores x", 1, 40, 100, 267},
-        {"centred on the screen, odd width", 1, 500, 51, 292},
-        {"right-aligned with a margin", 2, 10, 50, 577},
-        {"centred on x", 3, 320, 51, 292},
-        {"unknown code is left", 7, 12.5f, 80, 12.5f},
-    };
-    for (const Case& test : cases) {
-        EXPECT_FLOAT_EQ(Visuals::TextPictureLeft(test.justification, test.x, test.width), test.left)
-            << test.name;
-    }
-}

@@ -1,0 +1,187 @@
+// Pictures to textures, the quads that draw them, blending and filtering.
+#include <cstdio>
+#include <utility>
+
+#include "SDL_image.h"
+#include "local.h"
+#include "visuals.h"
+
+namespace {
+
+bool IsPowerOfTwo(int n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+void DrawQuadCorners(float left, float top, float right, float bottom) {
+    const GLfloat corners[] = {left,  top,    0.0f, right, top,    0.0f,
+                               right, bottom, 0.0f, left,  bottom, 0.0f};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, corners);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+}
+
+}  // namespace
+
+namespace visuals_local {
+
+void DeleteTexture(GLuint& texture, bool haveContext) {
+    if (texture != 0 && haveContext) glDeleteTextures(1, &texture);
+    texture = 0;
+}
+
+}  // namespace visuals_local
+
+using namespace visuals_local;
+
+SDL_Surface* Visuals::CreateRGBASurface(int width, int height) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, R_Mask, G_Mask, B_Mask, A_Mask);
+    if (surface) SDL_FillRect(surface, nullptr, 0);
+    return surface;
+}
+
+SDL_Surface* Visuals::LoadCheckedImage(const char* file) {
+    SDL_Surface* image = IMG_Load(file);
+    if (!image) {
+        std::printf("ERROR: SDL could not load image %s\n", IMG_GetError());
+        return nullptr;
+    }
+    bool sizesArePowersOfTwo = true;
+    if (!IsPowerOfTwo(image->w)) {
+        std::printf("ERROR: Image width is not a power of 2\n");
+        sizesArePowersOfTwo = false;
+    }
+    if (!IsPowerOfTwo(image->h)) {
+        std::printf("ERROR: Image height is not a power of 2\n");
+        sizesArePowersOfTwo = false;
+    }
+    if (!sizesArePowersOfTwo) {
+        SDL_FreeSurface(image);
+        return nullptr;
+    }
+    return image;
+}
+
+bool Visuals::HoldsRGBAPixels(const SDL_Surface* surface) const {
+    const SDL_PixelFormat& format = *surface->format;
+    return format.BytesPerPixel == 4 && format.Rmask == R_Mask && format.Gmask == G_Mask &&
+           format.Bmask == B_Mask && format.Amask == A_Mask &&
+           (surface->flags & SDL_SRCCOLORKEY) == 0;
+}
+
+bool Visuals::HoldsRGBPixels(const SDL_Surface* surface) const {
+    const SDL_PixelFormat& format = *surface->format;
+    // Rows padded to four bytes, as the GL reads them by default.
+    return format.BytesPerPixel == 3 && format.Rmask == R_Mask && format.Gmask == G_Mask &&
+           format.Bmask == B_Mask && format.Amask == 0 && (surface->flags & SDL_SRCCOLORKEY) == 0 &&
+           surface->pitch == (surface->w * 3 + 3) / 4 * 4;
+}
+
+SDL_Surface* Visuals::ConvertToRGBASurface(SDL_Surface* image) {
+    // Decoded as the GL reads it already: no copy needed.
+    if (HoldsRGBAPixels(image)) return image;
+    SDL_Surface* converted = CreateRGBASurface(image->w, image->h);
+    if (converted) {
+        // A plain copy keeps the image's own alpha; colour-keyed pixels are
+        // skipped and stay fully transparent, images without alpha turn opaque.
+        if (image->format->Amask != 0) SDL_SetAlpha(image, 0, SDL_ALPHA_OPAQUE);
+        SDL_BlitSurface(image, nullptr, converted, nullptr);
+    } else {
+        std::printf("ERROR: SDL could not load image %s\n", SDL_GetError());
+    }
+    SDL_FreeSurface(image);
+    return converted;
+}
+
+SDL_Surface* Visuals::LoadImageAsRGBASurface(const char* file) {
+    SDL_Surface* image = LoadCheckedImage(file);
+    return image ? ConvertToRGBASurface(image) : nullptr;
+}
+
+GLuint Visuals::UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLint filter) {
+    if (!HasGLContext() || !surface) return 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    // Three-byte rows are padded to four bytes, which the alignment covers.
+    const int bytesPerPixel = surface->format->BytesPerPixel;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, bytesPerPixel == 4 ? surface->pitch / 4 : 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, surface->w, surface->h, 0, format, GL_UNSIGNED_BYTE,
+                 surface->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return texture;
+}
+
+void Visuals::DrawTexturedQuad(GLuint texture, float left, float top, float right, float bottom,
+                               float textureRight, float textureBottom) {
+    if (!HasGLContext() || texture == 0) return;
+    const GLfloat textureCorners[] = {0.0f,         0.0f,          textureRight, 0.0f,
+                                      textureRight, textureBottom, 0.0f,         textureBottom};
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, textureCorners);
+    DrawQuadCorners(left, top, right, bottom);
+}
+
+void Visuals::DrawFilledQuad(float left, float top, float right, float bottom) {
+    if (!HasGLContext()) return;
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    DrawQuadCorners(left, top, right, bottom);
+}
+
+void Visuals::DrawFilledQuadInColour(Uint8 red, Uint8 green, Uint8 blue, float left, float top,
+                                     float right, float bottom) {
+    if (!HasGLContext()) return;
+    glColor4ub(red, green, blue, 255);
+    DrawFilledQuad(left, top, right, bottom);
+}
+
+void Visuals::ReleaseTexture(GLuint& texture) {
+    DeleteTexture(texture, HasGLContext());
+}
+
+void Visuals::EnableBlending() {
+    if (!HasGLContext()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Visuals::SmoothBoundTexture() {
+    if (!HasGLContext()) return;
+    EnableBlending();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void Visuals::DrawPlacedQuad(GLuint texture, const QuadPlacement& placement, float left, float top,
+                             float right, float bottom) {
+    if (!HasGLContext() || texture == 0) return;
+    glPushMatrix();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_TEXTURE_2D);
+    // Applied in this order the picture turns about its corners' origin first, is
+    // then stretched along the screen's axes and last moved into place.
+    glTranslatef(placement.x, placement.y, 0.0f);
+    glScalef(placement.scaleX, placement.scaleY, 1.0f);
+    glRotatef(placement.rotationDegrees, 0.0f, 0.0f, 1.0f);
+    glColor4f(placement.red, placement.green, placement.blue, placement.alpha);
+    if (placement.smooth) SmoothBoundTexture();
+    if (placement.flipX) std::swap(left, right);
+    if (placement.flipY) std::swap(top, bottom);
+    DrawTexturedQuad(texture, left, top, right, bottom);
+    glPopMatrix();
+}
+
+int Visuals::NextPowerOfTwo(int n) {
+    int power = 1;
+    while (power < n && power < (1 << 30))
+        power <<= 1;
+    return power;
+}

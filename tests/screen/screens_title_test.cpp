@@ -1,0 +1,136 @@
+#include "screens_in_window_test.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The start of a run.
+
+TEST_F(ScreensInWindow, LogosPlayTheirTimeThenTheTitleShows) {
+    // The first picture comes under the fade overlay at 0.8: the white is mostly hidden.
+    RunFrames(1);
+    const int firstBrightness = Brightness(PixelAt(4, 4));
+    SaveScreenshot("partner-logo-fading-in");
+    ASSERT_TRUE(ReachShown(kScreenPartnerLogo, 20));
+    RunFrames(50);
+    SaveScreenshot("partner-logo");
+    EXPECT_TRUE(IsNear(PixelAt(4, 4), Rgb{255, 255, 255}, 10)) << "white behind the partner logo";
+    EXPECT_LT(firstBrightness, 3 * 255 / 2) << "darkened by the fade overlay";
+    // Timed: no input at all, 450 shown frames.
+    int frames = 0;
+    while (OnScreen(kScreenPartnerLogo) && frames < 600) {
+        RunFrames(1);
+        frames++;
+    }
+    EXPECT_TRUE(OnScreen(kScreenMakerLogo));
+    EXPECT_GT(frames, 400);
+    ASSERT_TRUE(ReachShown(kScreenMakerLogo, 20));
+    RunFrames(20);
+    SaveScreenshot("maker-logo");
+    EXPECT_TRUE(IsDark(PixelAt(4, 4))) << "black behind the maker logo";
+    EXPECT_TRUE(RunFramesUntil([] { return OnScreen(kScreenTitle); }, 500));
+    ASSERT_TRUE(ReachShown(kScreenTitle, 20));
+    SaveScreenshot("title");
+}
+
+TEST_F(ScreensInWindow, ClicksSkipBothLogos) {
+    ASSERT_TRUE(ReachShown(kScreenPartnerLogo, 20));
+    Click(320, 240);
+    EXPECT_TRUE(RunFramesUntil([] { return OnScreen(kScreenMakerLogo); }, 10));
+    ASSERT_TRUE(ReachShown(kScreenMakerLogo, 20));
+    Click(320, 240);
+    EXPECT_TRUE(RunFramesUntil([] { return OnScreen(kScreenTitle); }, 10));
+    ASSERT_TRUE(ReachShown(kScreenTitle, 20));
+    EXPECT_EQ(screens->DisplayScreenTimer, -1);
+}
+
+// ---------------------------------------------------------------------------
+// The title menu.
+
+TEST_F(ScreensInWindow, TitleHighlightWrapsUpAndDown) {
+    JumpTo(kScreenTitle);
+    ASSERT_EQ(interface->ButtonSelected, 0);
+    HoldFor("Up", 1);
+    EXPECT_EQ(interface->ButtonSelected, 5) << "up from \"Start!\" wraps to \"Exit\"";
+    WaitForInput();
+    RunFrames(1);
+    HoldFor("Down", 1);
+    EXPECT_EQ(interface->ButtonSelected, 0) << "down from \"Exit\" wraps to \"Start!\"";
+    RunFrames(1);
+    EXPECT_EQ(interface->GUIs[0].ScreenY, 196) << "the selectors follow on the redraw";
+}
+
+TEST_F(ScreensInWindow, EveryTitleButtonLeadsToItsScreenAndBack) {
+    struct Case {
+        const char* name;
+        int button;
+        Uint8 destination;
+        const char* screenshot;
+        bool backByEscape;
+    };
+    const Case cases[] = {
+        {"Options", 1, kScreenOptions, "options", false},
+        {"How To Play", 2, kScreenHowToPlay, "how-to-play", true},
+        {"High Scores", 3, kScreenHighScores, "high-scores", false},
+        {"About", 4, kScreenAbout, "about", true},
+    };
+    for (const Case& test : cases) {
+        JumpTo(kScreenTitle);
+        // A real click on the plate: it selects and activates in the same frame.
+        Click(320, static_cast<int>(interface->GUIs[2 + test.button].ScreenY));
+        ASSERT_TRUE(RunFramesUntil([&] { return OnScreen(test.destination); }, 30)) << test.name;
+        ASSERT_TRUE(ReachShown(test.destination, 40)) << test.name;
+        RunFrames(30);
+        SaveScreenshot(test.screenshot);
+        WaitForInput();
+        if (test.backByEscape)
+            Tap("Escape");
+        else
+            Tap("Return");
+        EXPECT_TRUE(RunFramesUntil([] { return OnScreen(kScreenTitle); }, 40))
+            << test.name << " back to the title";
+    }
+}
+
+TEST_F(ScreensInWindow, StartLeadsThroughTheOpeningSceneIntoTheGame) {
+    JumpTo(kScreenTitle);
+    Tap("Return");
+    ASSERT_TRUE(RunFramesUntil([] { return OnScreen(kScreenOpeningScene); }, 30));
+    RunFrames(120);
+    SaveScreenshot("opening-scene");
+    EXPECT_FALSE(IsDark(PixelAt(320, 100))) << "the supermarket backdrop";
+    EXPECT_TRUE(RunFramesUntil([] { return OnScreen(kScreenPlayingGame); }, 300))
+        << "the scene plays to its end";
+    RunFrames(1);
+    EXPECT_EQ(logic->Level, 1);
+}
+
+TEST_F(ScreensInWindow, ExitFadesOutThenQuits) {
+    JumpTo(kScreenTitle);
+    HoldFor("Up", 1);
+    ASSERT_EQ(interface->ButtonSelected, 5);
+    WaitForInput();
+    Tap("Return");
+    ASSERT_TRUE(
+        RunFramesUntil([] { return input->KeyOnKeyboardPressedByUser == kQuitRequest; }, 40));
+    EXPECT_EQ(screens->ScreenFadeTransparency, 1.0f) << "the picture went black first";
+    EXPECT_FALSE(game->ExitGame);
+    RunFrames(1);
+    EXPECT_TRUE(game->ExitGame) << "the loop ends after its next pass";
+}
+
+// ---------------------------------------------------------------------------
+// Layout: the maker's TM.
+
+// The sign is written at its fixed place right of the maker's name: the art must reach it.
+TEST_F(ScreensInWindow, MakerLogoTrademarkSitsBesideTheArt) {
+    ReachMakerLogo();
+    SaveScreenshot("maker-logo-trademark");
+    const int artRight = ColumnsWith(0, 112, 639, 289, [](Rgb p) { return !IsDark(p); }).second;
+    const int trademarkLeft = ColumnsWith(530, 295, 639, 315, IsBrightGreen).first;
+    ASSERT_GE(trademarkLeft, 0) << "no TM drawn";
+    EXPECT_GT(trademarkLeft, artRight) << "the TM runs into the art";
+    EXPECT_LE(trademarkLeft - artRight, 30)
+        << "art ends at x " << artRight << ", the TM starts at x " << trademarkLeft;
+}
+
+}  // namespace
