@@ -279,6 +279,17 @@ void GameProcess::CloseWindow() {
     XSync(display_, False);
 }
 
+std::pair<std::string, std::string> GameProcess::WindowClass() {
+    std::pair<std::string, std::string> names;
+    XClassHint hint = {nullptr, nullptr};
+    if (!display_ || !window_ || !XGetClassHint(display_, window_, &hint)) return names;
+    if (hint.res_name) names.first = hint.res_name;
+    if (hint.res_class) names.second = hint.res_class;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
+}
+
 int GameProcess::CountPixelsNear(int left, int top, int right, int bottom, int r, int g, int b,
                                  int tolerance) {
     if (!display_ || !window_ || right <= left || bottom <= top) return 0;

@@ -59,6 +59,8 @@ public:
                         int tolerance);
     // Asks the window to close, as a window manager's close button does.
     void CloseWindow();
+    // The window's class as the desktop reads it (WM_CLASS): its instance and class names.
+    std::pair<std::string, std::string> WindowClass();
 
 private:
     void ReadAvailableOutput();
