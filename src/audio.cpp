@@ -2,18 +2,25 @@
 #include "audio.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 // The rate of the desktop's sound server, so that no rate conversion (with buffers of
 // its own) lies between the mixer and the speakers; mono keeps the balance of music
-// and effects the tracks were made for. The buffer, 35 ms, carries the sound over the
-// moments a busy machine keeps the sound thread waiting (23 ms drops out), and keeps
-// an effect within a few frames of its cause (46 ms would not).
+// and effects the tracks were made for. The mixer hands over 23 ms at a time (SDL
+// takes only powers of two), which keeps an effect within a few frames of its cause.
 constexpr int kMixerRateHz = 44100;
 constexpr Uint16 kMixerFormat = AUDIO_S16SYS;
 constexpr int kMixerOutputChannels = 1;  // mono
-constexpr int kMixerBufferFrames = 1536;
+constexpr int kMixerBufferFrames = 1024;
+// A PulseAudio client otherwise keeps no more than one such piece queued in the server,
+// which runs dry whenever a busy machine keeps the sound thread waiting a moment (heard
+// as drop-outs); 35 ms queued carry the sound over those moments and still let an
+// effect be heard within a few frames of its cause. The PulseAudio library reads it
+// when the sound starts; a player's own setting is kept.
+constexpr const char* kSoundServerQueueVariable = "PULSE_LATENCY_MSEC";
+constexpr const char* kSoundServerQueueMilliseconds = "35";
 
 constexpr const char* kMusicFiles[] = {
     "data/music/Title.mod",          "data/music/InGame.mod", "data/music/Ending.mod",
@@ -74,6 +81,7 @@ Audio::~Audio() {
 }
 
 bool Audio::SetupAudio() {
+    setenv(kSoundServerQueueVariable, kSoundServerQueueMilliseconds, 0);
     // The sound is started on its own, after the window: a sound system that is not
     // running, a misspelt driver or a missing card leaves the game silent, not stopped.
     const bool soundStarted =
