@@ -124,7 +124,9 @@ MonitorRecording::MonitorRecording(const SoundServer& server)
         close(pipeEnds[1]);
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
-        // Small capture fragments, so that a frame's arrival tells when it was played.
+        // Small capture fragments, so that a frame's arrival tells when it was played;
+        // a queue length meant for the game would make them large.
+        unsetenv("PULSE_LATENCY_MSEC");
         ExecProgram("/usr/bin/parec",
                     {std::string("--device=") + kSinkName + ".monitor", "--raw", "--format=s16le",
                      "--rate=" + std::to_string(SoundServer::kRate),

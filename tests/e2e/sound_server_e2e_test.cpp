@@ -221,6 +221,7 @@ TEST(SoundServer, TheGamePlaysOnWhenTheServerDies) {
     const std::string home = MakeTemporaryDirectory();
     GameProcess process({}, home, std::string(),
                         PlayingInto(server.ClientEnvironment(), PulseAudioDriverName()));
+    ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << process.Describe();
     ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
     ASSERT_FALSE(Silent(process.Output())) << process.Output();
     SkipLogos(process);
