@@ -8,19 +8,20 @@ namespace {
 
 // The rate of the desktop's sound server, so that no rate conversion (with buffers of
 // its own) lies between the mixer and the speakers; mono keeps the balance of music
-// and effects the tracks were made for. The mixer hands over 23 ms at a time (SDL
-// takes only powers of two), which keeps an effect within a few frames of its cause.
+// and effects the tracks were made for. The mixer hands over 12 ms at a time (SDL
+// takes powers of two only): the small pieces keep the time from a cause to its
+// effect short, and the server's queue below keeps the sound going.
 constexpr int kMixerRateHz = 44100;
 constexpr Uint16 kMixerFormat = AUDIO_S16SYS;
 constexpr int kMixerOutputChannels = 1;  // mono
-constexpr int kMixerBufferFrames = 1024;
+constexpr int kMixerBufferFrames = 512;
 // A PulseAudio client otherwise keeps no more than one such piece queued in the server,
 // which runs dry whenever a busy machine keeps the sound thread waiting a moment (heard
-// as drop-outs); 35 ms queued carry the sound over those moments and still let an
+// as drop-outs); 46 ms queued carry the sound over those moments and still let an
 // effect be heard within a few frames of its cause. The PulseAudio library reads it
 // when the sound starts; a player's own setting is kept.
 constexpr const char* kSoundServerQueueVariable = "PULSE_LATENCY_MSEC";
-constexpr const char* kSoundServerQueueMilliseconds = "35";
+constexpr const char* kSoundServerQueueMilliseconds = "46";
 
 constexpr const char* kMusicFiles[] = {
     "data/music/Title.mod",          "data/music/InGame.mod", "data/music/Ending.mod",
