@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "game_process.h"
+#include "sound_levels.h"
 #include "sound_server.h"
 #include "test_paths.h"
 
@@ -38,14 +38,6 @@ constexpr double kMusicToleranceDb = 4.0;
 constexpr double kAudibleDb = -50.0;
 constexpr double kClickSpreadDb = 1.0;
 constexpr size_t kClickFrames = SoundServer::kRate / 5;
-
-double RmsDb(const std::vector<std::int16_t>& samples, size_t from, size_t to) {
-    double sum = 0.0;
-    for (size_t i = from; i < to; i++)
-        sum += static_cast<double>(samples[i]) * samples[i];
-    if (to <= from || sum <= 0.0) return -200.0;
-    return 20.0 * std::log10(std::sqrt(sum / static_cast<double>(to - from)) / 32768.0);
-}
 
 bool FrameIsSilent(const std::vector<std::int16_t>& samples, size_t frame) {
     return samples[2 * frame] == 0 && samples[2 * frame + 1] == 0;
@@ -83,12 +75,15 @@ std::vector<DropOut> FindDropOuts(const std::vector<std::int16_t>& samples, size
     return dropOuts;
 }
 
+bool FrameIsAudible(const std::vector<std::int16_t>& samples, size_t frame) {
+    return std::abs(samples[2 * frame]) > kAudibleSample ||
+           std::abs(samples[2 * frame + 1]) > kAudibleSample;
+}
+
 // The first frame at or after `from` where either channel is audible.
 size_t FirstAudibleFrame(const std::vector<std::int16_t>& samples, size_t from) {
     for (size_t frame = from; frame < samples.size() / 2; frame++) {
-        if (std::abs(samples[2 * frame]) > kAudibleSample ||
-            std::abs(samples[2 * frame + 1]) > kAudibleSample)
-            return frame;
+        if (FrameIsAudible(samples, frame)) return frame;
     }
     return samples.size() / 2;
 }
@@ -98,9 +93,7 @@ size_t LastAudibleFrame(const std::vector<std::int16_t>& samples, size_t first, 
     size_t last = first;
     const size_t end = std::min(samples.size() / 2, first + within);
     for (size_t frame = first; frame < end; frame++) {
-        if (std::abs(samples[2 * frame]) > kAudibleSample ||
-            std::abs(samples[2 * frame + 1]) > kAudibleSample)
-            last = frame;
+        if (FrameIsAudible(samples, frame)) last = frame;
     }
     return last;
 }
