@@ -113,6 +113,8 @@ GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::s
         setenv("ASAN_OPTIONS", noLeakCheck.c_str(), 1);
         for (const auto& [name, value] : launch.environment)
             setenv(name.c_str(), value.c_str(), 1);
+        for (const std::string& name : launch.unsetEnvironment)
+            unsetenv(name.c_str());
         if (launch.fileSizeLimit != RLIM_INFINITY) {
             const struct rlimit limit = {launch.fileSizeLimit, launch.fileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);

@@ -16,6 +16,7 @@ struct LaunchOptions {
     uid_t user = 0;  // 0: as the test runs; else this user (and group of the same number)
     rlim_t fileSizeLimit = RLIM_INFINITY;
     std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<std::string> unsetEnvironment;  // names removed from the environment
 };
 
 // The real chomprix-hero binary in its own process on the test X server,

@@ -251,12 +251,18 @@ TEST_F(InstalledGame, TheWindowCarriesTheNameOfItsMenuEntryUnlessThePlayerGivesO
 
 TEST_F(InstalledGame, WithoutADisplayTheGameSaysSoAndTheCommandFails) {
     const std::string home = MakeTemporaryDirectory();
-    const CommandResult run = RunCommand("/usr/bin/env", {"HOME=" + home, destdir_ + kLauncher});
-    EXPECT_EQ(run.exitCode, EXIT_FAILURE) << run.output;
-    EXPECT_NE(run.output.find("\nERROR: No display to show the game on ("), std::string::npos)
-        << run.output;
-    EXPECT_EQ(run.output.find("window created"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("...Quit game\n"), std::string::npos) << run.output;
+    LaunchOptions launch;
+    launch.program = destdir_ + kLauncher;
+    launch.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
+    GameProcess process({}, home, std::string(), launch);
+    EXPECT_EQ(process.WaitForExit(kStartTimeout), EXIT_FAILURE)
+        << "the launcher passes the game's failure on\n"
+        << process.Describe();
+    const std::string& output = process.Output();
+    EXPECT_NE(output.find("\nERROR: No display to show the game on ("), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("window created"), std::string::npos) << output;
+    EXPECT_NE(output.find("...Quit game\n"), std::string::npos) << output;
     const std::string options = ReadTextFile(home + kOptionsFile);
     EXPECT_EQ(std::count(options.begin(), options.end(), '\n'), kOptionsFileLines)
         << "the options are saved as after any start-up failure";

@@ -44,11 +44,10 @@ std::string WrongSdlRuntime(const LoadedSdl& loaded) {
     if (loaded.sdl12.empty()) {
         why << "no SDL 1.2 library is loaded";
     } else if (!classic.empty()) {
+        // SDL 2 may still be loaded beside it, by a library of the sound stack.
         if (loaded.sdl12.rfind(classic + "/", 0) != 0)
             why << "the classic SDL 1.2 of " << classic << " was asked for, " << loaded.sdl12
                 << " is loaded";
-        else if (!loaded.sdl2.empty())
-            why << "the classic SDL 1.2 runs on its own, yet " << loaded.sdl2 << " is loaded";
     } else if (loaded.sdl2.empty()) {
         why << "the system's SDL 1.2 interface runs on SDL 2, which is not loaded beside "
             << loaded.sdl12;
