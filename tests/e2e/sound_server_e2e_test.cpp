@@ -111,6 +111,14 @@ LaunchOptions PlayingInto(const std::vector<std::pair<std::string, std::string>>
     return launch;
 }
 
+// The timing of the sound on a busy machine is the shipped build's: a sanitizer build
+// runs several times slower and says nothing about it.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kTimingMeasurable = false;
+#else
+constexpr bool kTimingMeasurable = true;
+#endif
+
 bool Silent(const std::string& output) {
     return output.find("SDL_mixer initialized") == std::string::npos;
 }
@@ -118,6 +126,7 @@ bool Silent(const std::string& output) {
 }  // namespace
 
 TEST(SoundServer, MusicPlaysWithoutDropOutsOnABusyMachine) {
+    if (!kTimingMeasurable) GTEST_SKIP() << "sound timing is measured in the build that ships";
     ProcessorLoad load;
     SoundServer server;
     ASSERT_TRUE(server.Ready()) << server.Log();
@@ -152,6 +161,7 @@ TEST(SoundServer, MusicPlaysWithoutDropOutsOnABusyMachine) {
 }
 
 TEST(SoundServer, AnEffectIsHeardSoonAfterTheKeyThatMakesItOnABusyMachine) {
+    if (!kTimingMeasurable) GTEST_SKIP() << "sound timing is measured in the build that ships";
     ProcessorLoad load;
     SoundServer server;
     ASSERT_TRUE(server.Ready()) << server.Log();
