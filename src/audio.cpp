@@ -17,10 +17,9 @@ constexpr int kMixerOutputChannels = 1;  // mono
 constexpr int kMixerBufferFrames = 512;
 // A PulseAudio client otherwise keeps no more than one such piece queued in the server,
 // which runs dry whenever a busy machine keeps the sound thread waiting a moment (heard
-// as drop-outs, the more so under the classic SDL 1.2, whose sound thread has no raised
-// priority); 60 ms queued carry the sound over those moments and still let an effect be
-// heard within a few frames of its cause. The PulseAudio library reads it when the sound
-// starts; a player's own setting is kept.
+// as drop-outs, the more so under the classic SDL 1.2); 60 ms queued carry the sound
+// over those moments and still let an effect be heard within a few frames of its cause. The
+// PulseAudio library reads it when the sound starts; a player's own setting is kept.
 constexpr const char* kSoundServerQueueVariable = "PULSE_LATENCY_MSEC";
 constexpr const char* kSoundServerQueueMilliseconds = "60";
 
