@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game and runs every test: once in a warnings-as-errors build and
 # once with AddressSanitizer and UndefinedBehaviorSanitizer. Screen and
-# end-to-end tests run in a real window on a private X server (Xvfb). Also
+# end-to-end tests run in a real window on a private X server (Xvfb); those of
+# the warnings-as-errors build run a second time on the classic SDL 1.2. Also
 # fails on a source that clang-format would change, on a clang-tidy finding, on
 # generated data that differs from what the asset tools make, and on a build
 # with the tests switched off that does not build.
@@ -32,10 +33,24 @@ build() {
 }
 
 # Every test case runs in a process of its own; the headless ones side by side,
-# the screen and end-to-end ones alone on the X server.
+# the screen and end-to-end ones alone on the X server. The server keeps running
+# between its clients: the classic SDL 1.2 opens two connections of its own, and
+# a reset between them would take the game's window away.
+xvfb_options="-screen 0 1280x1024x24 -nolisten tcp -noreset"
 run_tests() {
-  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    ctest --test-dir "build/$1" --output-on-failure --timeout 1500 --parallel "${jobs}"
+  xvfb-run -a -s "${xvfb_options}" \
+    ctest --test-dir "build/$1" --output-on-failure --timeout 1500 --parallel "${jobs}" "${@:2}"
+}
+
+# The classic SDL 1.2 that the game's package pulls in on a player's Debian system,
+# unpacked from its package by scripts/install-deps.sh --tests; the system's SDL 1.2
+# interface on SDL 2 stays installed and is what the build links.
+classic_sdl=/usr/local/lib/chomprix-hero-tests/classic-sdl
+
+# The screen, end-to-end and desktop cases of a build once more, on the classic SDL 1.2.
+run_classic_sdl_tests() {
+  LD_LIBRARY_PATH="${classic_sdl}" CHOMPRIX_CLASSIC_SDL="${classic_sdl}" \
+    run_tests "$1" -R '^(screen|e2e|desktop)\.'
 }
 
 check_format() {
@@ -72,6 +87,7 @@ step "generated data (tools/make_data.sh)" check_data
 step "ci-werror: build" build ci-werror -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHOMPRIX_WERROR=ON
 step "ci-werror: clang-tidy" check_tidy ci-werror
 step "ci-werror: tests" run_tests ci-werror
+step "ci-werror: screen, end-to-end and desktop tests on the classic SDL 1.2" run_classic_sdl_tests ci-werror
 step "ci-sanitize: build" build ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DCHOMPRIX_SANITIZE=ON -DCHOMPRIX_WERROR=ON
 step "ci-sanitize: tests" run_tests ci-sanitize
 step "build with the tests off" build ci-notests -DCHOMPRIX_TESTS=OFF -DCHOMPRIX_WERROR=ON

@@ -2,13 +2,26 @@
 #include "audio.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-constexpr int kMixerRateHz = 22050;
+// The rate of the desktop's sound server, so that no rate conversion (with buffers of
+// its own) lies between the mixer and the speakers; mono keeps the balance of music
+// and effects the tracks were made for. The mixer hands over 12 ms at a time (SDL
+// takes powers of two only): the small pieces keep the time from a cause to its
+// effect short, and the server's queue below keeps the sound going.
+constexpr int kMixerRateHz = 44100;
 constexpr Uint16 kMixerFormat = AUDIO_S16SYS;
 constexpr int kMixerOutputChannels = 1;  // mono
-constexpr int kMixerBufferFrames = 1024;
+constexpr int kMixerBufferFrames = 512;
+// A PulseAudio client otherwise keeps no more than one such piece queued in the server,
+// which runs dry whenever a busy machine keeps the sound thread waiting a moment (heard
+// as drop-outs, the more so under the classic SDL 1.2); 60 ms queued carry the sound
+// over those moments and still let an effect be heard within a few frames of its cause. The
+// PulseAudio library reads it when the sound starts; a player's own setting is kept.
+constexpr const char* kSoundServerQueueVariable = "PULSE_LATENCY_MSEC";
+constexpr const char* kSoundServerQueueMilliseconds = "60";
 
 constexpr const char* kMusicFiles[] = {
     "data/music/Title.mod",          "data/music/InGame.mod", "data/music/Ending.mod",
@@ -44,6 +57,12 @@ static_assert(sizeof kSoundFiles / sizeof kSoundFiles[0] == kNumberOfSoundEffect
 
 bool MixerIsOpen() {
     return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+}
+
+// Some sound drivers fail without a word (ALSA without a sound card); the player still
+// learns that the sound is off.
+const char* ReasonOrDefault(const char* reason) {
+    return reason && *reason ? reason : "the sound system gave no reason";
 }
 
 bool IsSounding(const Mix_Chunk* effect) {
@@ -85,8 +104,14 @@ Audio::~Audio() {
 }
 
 bool Audio::SetupAudio() {
-    if (Mix_OpenAudio(kMixerRateHz, kMixerFormat, kMixerOutputChannels, kMixerBufferFrames) != 0) {
-        std::printf("ERROR: SDL_Mixer init failed: %s\n", Mix_GetError());
+    setenv(kSoundServerQueueVariable, kSoundServerQueueMilliseconds, 0);
+    // The sound is started on its own, after the window: a sound system that is not
+    // running, a misspelt driver or a missing card leaves the game silent, not stopped.
+    const bool soundStarted =
+        SDL_WasInit(SDL_INIT_AUDIO) != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!soundStarted ||
+        Mix_OpenAudio(kMixerRateHz, kMixerFormat, kMixerOutputChannels, kMixerBufferFrames) != 0) {
+        std::printf("ERROR: SDL_Mixer init failed: %s\n", ReasonOrDefault(Mix_GetError()));
         return false;
     }
     std::printf("SDL_mixer initialized\n");

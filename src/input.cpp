@@ -207,9 +207,16 @@ Input::Input()
     // queue, a flood of them (tens of thousands a second) cannot fill it and crowd out a
     // quit or a key.
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
-    // Without the joystick subsystem (no window could be opened) there are no joysticks.
-    const int joysticks = SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_NumJoysticks() : 0;
-    if (joysticks <= 0) {
+    // The joysticks are started on their own, once SDL itself runs: a failed start
+    // leaves the keyboard and the mouse.
+    const bool sdlRuns = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    const bool joysticksStarted = sdlRuns && (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 ||
+                                              SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0);
+    const int joysticks = joysticksStarted ? SDL_NumJoysticks() : 0;
+    if (sdlRuns && !joysticksStarted) {
+        std::printf("ERROR: No joysticks, the game plays with the keyboard and mouse: %s\n",
+                    SDL_GetError());
+    } else if (joysticks <= 0) {
         std::printf("No USB joysticks are plugged in\n");
     } else {
         SDL_Joystick** devices[] = {&JoystickDeviceOne, &JoystickDeviceTwo};

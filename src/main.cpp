@@ -6,6 +6,5 @@ int main(int argc, char** argv) {
     while (MainLoopShouldRun()) {
         RunMainLoopPass();
     }
-    ShutDownGame();
-    return 0;
+    return ShutDownGame();
 }

@@ -200,7 +200,10 @@ void RunMainLoopPass(bool waitForFrame) {
     }
 }
 
-void ShutDownGame() {
+int ShutDownGame() {
+    // A launcher, a script or a package test reads the status: a start-up that
+    // failed, or a window lost during the run, must not pass for a quit.
+    const int exitStatus = game->CoreFailure ? EXIT_FAILURE : EXIT_SUCCESS;
     std::printf("...Quit game\n");
     data->SaveHighScoresAndOptions();
     sessionUnsaved = false;
@@ -227,4 +230,5 @@ void ShutDownGame() {
     delete visuals;
     visuals = nullptr;
     SDL_Quit();
+    return exitStatus;
 }

@@ -25,6 +25,7 @@ void StartUpGame(int argc, char** argv);
 bool MainLoopShouldRun();
 // One pass of the main loop. Tests pass false to skip the frame wait.
 void RunMainLoopPass(bool waitForFrame = true);
-void ShutDownGame();
+// Returns the exit status of the process: 0 after a quit, 1 after a failure.
+int ShutDownGame();
 
 #endif

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "visuals/local.h"
 
@@ -32,6 +33,34 @@ bool ReadDrawingSurfaceSize(int* width, int* height) {
     if (surfaceWidth == 0 || surfaceHeight == 0) return false;
     *width = static_cast<int>(surfaceWidth);
     *height = static_cast<int>(surfaceHeight);
+    return true;
+}
+
+// The name of the game's desktop menu entry, and the variables through which both
+// SDL 1.2 runtimes take the window's class (SDL 2 under the SDL 1.2 interface also
+// takes its Wayland app id from the second).
+constexpr const char* kDesktopEntryName = "example.quillnorth.ChomprixHero";
+constexpr const char* kWindowClassVariables[] = {"SDL_VIDEO_X11_WMCLASS",
+                                                 "SDL_VIDEO_WAYLAND_WMCLASS"};
+
+// Video drivers that open no window a player could see the game in: none at all, or
+// a text console without OpenGL. SDL falls back on one of them when it finds no
+// display (started over ssh or from a console), and the game would run unseen.
+constexpr const char* kDriversWithoutAPicture[] = {"dummy", "offscreen", "aalib", "caca"};
+static_assert(sizeof kDriversWithoutAPicture / sizeof kDriversWithoutAPicture[0] == 4,
+              "one row per driver");
+
+bool VideoDriverShowsTheGame() {
+    char driver[32] = "";
+    if (!SDL_VideoDriverName(driver, sizeof driver)) return true;
+    for (const char* withoutPicture : kDriversWithoutAPicture) {
+        if (std::strcmp(driver, withoutPicture) != 0) continue;
+        std::printf(
+            "ERROR: No display to show the game on (SDL video driver %s): start it on a "
+            "desktop, or set DISPLAY or WAYLAND_DISPLAY\n",
+            driver);
+        return false;
+    }
     return true;
 }
 
@@ -86,11 +115,18 @@ bool Visuals::SetupGameWindow(int width, int height) {
     // the same work costs more CPU. Read when the window opens; a player's own
     // setting is kept.
     setenv("LP_NUM_THREADS", kRasteriserThreads, 0);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) != 0) {
+    // The desktop tells the game's window from others, and finds its menu entry and
+    // icon, by this name: the window class on X11, the app id on Wayland.
+    for (const char* variable : kWindowClassVariables)
+        setenv(variable, kDesktopEntryName, 0);
+    // Only the picture is essential here: the sound and the joysticks are started on
+    // their own, and the game plays on without them.
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::printf("ERROR: Unable to initialize SDL: %s\n", SDL_GetError());
         return false;
     }
     std::printf("SDL (Everything) initialized\n");
+    if (!VideoDriverShowsTheGame()) return false;
 
     SDL_WM_SetCaption(kWindowCaption, nullptr);
     // The icon must be set before the video mode; without it the window keeps

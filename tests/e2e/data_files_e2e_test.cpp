@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -109,16 +110,21 @@ void Start(Case& test) {
 void Finish(Case& test) {
     GameProcess& process = *test.process;
     const std::string where = test.name + " (" + test.file + ")";
+    bool ranUntilAsked = false;
     if (test.outcome != Outcome::kStartUpFailure) {
         EXPECT_TRUE(process.WaitForOutput("Main loop...\n", kTimeout)) << where;
         SleepMilliseconds(1000);
+        ranUntilAsked = process.Running();
         if (test.outcome == Outcome::kRuns) {
-            EXPECT_TRUE(process.Running()) << where << "\n" << process.Describe();
+            EXPECT_TRUE(ranUntilAsked) << where << "\n" << process.Describe();
         }
         process.Terminate();
     }
-    // A start-up failure ends the game by itself: its main loop never runs.
-    EXPECT_EQ(process.WaitForExit(kTimeout), 0) << where << "\n" << process.Describe();
+    // A start-up failure ends the game by itself, its main loop never run, and
+    // says so in its exit status; a game asked to quit ends with success.
+    EXPECT_EQ(process.WaitForExit(kTimeout), ranUntilAsked ? EXIT_SUCCESS : EXIT_FAILURE)
+        << where << "\n"
+        << process.Describe();
     const std::string& output = process.Output();
     EXPECT_NE(output.find("Main loop...\n"), std::string::npos) << where;
     EXPECT_NE(output.find("...Quit game\n"), std::string::npos) << where;

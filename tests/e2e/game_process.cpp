@@ -137,6 +137,8 @@ GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::s
         setenv("ASAN_OPTIONS", noLeakCheck.c_str(), 1);
         for (const auto& [name, value] : launch.environment)
             setenv(name.c_str(), value.c_str(), 1);
+        for (const std::string& name : launch.unsetEnvironment)
+            unsetenv(name.c_str());
         if (launch.fileSizeLimit != RLIM_INFINITY) {
             const struct rlimit limit = {launch.fileSizeLimit, launch.fileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
@@ -356,6 +358,17 @@ void GameProcess::CloseWindow() {
     message.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window_, False, NoEventMask, &message);
     XSync(display_, False);
+}
+
+std::pair<std::string, std::string> GameProcess::WindowClass() {
+    std::pair<std::string, std::string> names;
+    XClassHint hint = {nullptr, nullptr};
+    if (!display_ || !window_ || !XGetClassHint(display_, window_, &hint)) return names;
+    if (hint.res_name) names.first = hint.res_name;
+    if (hint.res_class) names.second = hint.res_class;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
 }
 
 int GameProcess::CountPixelsNear(int left, int top, int right, int bottom, int r, int g, int b,

@@ -16,7 +16,8 @@ struct LaunchOptions {
     uid_t user = 0;  // 0: as the test runs; else this user (and group of the same number)
     rlim_t fileSizeLimit = RLIM_INFINITY;
     std::vector<std::pair<std::string, std::string>> environment;
-    std::vector<int> closedDescriptors;  // of 0 to 2, closed when the game starts
+    std::vector<int> closedDescriptors;         // of 0 to 2, closed when the game starts
+    std::vector<std::string> unsetEnvironment;  // names removed from the environment
 };
 
 // The real chomprix-hero binary in its own process on the test X server,
@@ -43,6 +44,7 @@ public:
     // Waits for the process to end; returns its exit code, or -1 on timeout or a signal.
     int WaitForExit(int timeoutMilliseconds);
     bool Running();
+    pid_t Pid() const { return pid_; }
     // Asks the game to quit as the desktop session does at log-out (SIGTERM).
     void Terminate();
     void SendSignal(int signalNumber);
@@ -76,6 +78,8 @@ public:
                         int tolerance);
     // Asks the window to close, as a window manager's close button does.
     void CloseWindow();
+    // The window's class as the desktop reads it (WM_CLASS): its instance and class names.
+    std::pair<std::string, std::string> WindowClass();
 
 private:
     void ReadAvailableOutput();

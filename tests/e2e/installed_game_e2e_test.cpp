@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -43,8 +44,9 @@ CommandResult RunCommand(const std::string& program, const std::vector<std::stri
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         if (!destdir.empty()) setenv("DESTDIR", destdir.c_str(), 1);
-        // A game started by mistake finds no X server and ends at once instead of running.
+        // A game started by mistake finds no display and ends at once instead of running.
         unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
         ExecProgram(program, arguments);
     }
     close(pipeEnds[1]);
@@ -219,6 +221,52 @@ TEST_F(InstalledGame, TheMenuEntryStartsTheInstalledCommandWithTheInstalledIcon)
                         "example.quillnorth.ChomprixHero.desktop</launchable>"),
               std::string::npos);
     EXPECT_TRUE(std::filesystem::is_regular_file(share + "/man/man6/chomprix-hero.6"));
+}
+
+TEST_F(InstalledGame, TheWindowCarriesTheNameOfItsMenuEntryUnlessThePlayerGivesOne) {
+    const std::string entryFile = "example.quillnorth.ChomprixHero";
+    const std::string entry =
+        ReadTextFile(destdir_ + "/usr/share/applications/" + entryFile + ".desktop");
+    const std::string windowClass = DesktopEntryValue(entry, "StartupWMClass");
+    // On Wayland the desktop finds the entry by the app id, which is the same name.
+    EXPECT_EQ(windowClass, entryFile);
+    struct ClassCase {
+        const char* players;  // the player's own SDL_VIDEO_X11_WMCLASS; null: none
+        std::string expected;
+    };
+    for (const ClassCase& test :
+         {ClassCase{nullptr, windowClass}, ClassCase{"MyArcade", "MyArcade"}}) {
+        const std::string home = MakeTemporaryDirectory();
+        LaunchOptions launch;
+        launch.program = destdir_ + kLauncher;
+        if (test.players) launch.environment.emplace_back("SDL_VIDEO_X11_WMCLASS", test.players);
+        GameProcess process({}, home, std::string(), launch);
+        ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
+        const auto [instance, className] = process.WindowClass();
+        EXPECT_EQ(className, test.expected);
+        EXPECT_EQ(instance, test.expected);
+        process.CloseWindow();
+        EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Describe();
+    }
+}
+
+TEST_F(InstalledGame, WithoutADisplayTheGameSaysSoAndTheCommandFails) {
+    const std::string home = MakeTemporaryDirectory();
+    LaunchOptions launch;
+    launch.program = destdir_ + kLauncher;
+    launch.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
+    GameProcess process({}, home, std::string(), launch);
+    EXPECT_EQ(process.WaitForExit(kStartTimeout), EXIT_FAILURE)
+        << "the launcher passes the game's failure on\n"
+        << process.Describe();
+    const std::string& output = process.Output();
+    EXPECT_NE(output.find("\nERROR: No display to show the game on ("), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("window created"), std::string::npos) << output;
+    EXPECT_NE(output.find("...Quit game\n"), std::string::npos) << output;
+    const std::string options = ReadTextFile(home + kOptionsFile);
+    EXPECT_EQ(std::count(options.begin(), options.end(), '\n'), kOptionsFileLines)
+        << "the options are saved as after any start-up failure";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -73,7 +74,7 @@ TEST(EndToEnd, BadWindowSizeArgumentsAreReportedAndTheGameStillRuns) {
     EXPECT_NE(output.find("SDL+OpenGL resizable window created\n"), std::string::npos) << output;
 }
 
-TEST(EndToEnd, MissingDataFilesEndTheRunCleanly) {
+TEST(EndToEnd, MissingDataFilesEndTheRunCleanlyWithAFailureStatus) {
     struct MissingFileCase {
         const char* file;
         const char* message;
@@ -87,7 +88,8 @@ TEST(EndToEnd, MissingDataFilesEndTheRunCleanly) {
         const std::string home = MakeTemporaryDirectory();
         const std::string root = DataTreeWithout(test.file);
         GameProcess process({}, home, root);
-        EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << test.file << "\n" << process.Output();
+        EXPECT_EQ(process.WaitForExit(kStartTimeout), EXIT_FAILURE) << test.file << "\n"
+                                                                    << process.Output();
         const std::string& output = process.Output();
         EXPECT_NE(output.find(test.message), std::string::npos) << test.file << "\n" << output;
         EXPECT_NE(output.find("Main loop...\n"), std::string::npos) << test.file;

@@ -14,6 +14,7 @@
 
 #include "audio.h"
 #include "logic.h"
+#include "sound_levels.h"
 #include "test_paths.h"
 
 // The balance a player hears at the default volumes: the game's own mixer plays the shipped
@@ -40,17 +41,6 @@ constexpr HeardEffect kHeardEffects[] = {
 constexpr const char* kTrackNames[kNumberOfMusicTracks] = {"title", "in game", "ending",
                                                            "new high score", "last board"};
 constexpr Uint8 kLastBoardTrack = 4;
-
-double Decibels(double level) {
-    return level > 0.0 ? 20.0 * std::log10(level) : -200.0;
-}
-
-double RmsDb(const std::vector<std::int16_t>& samples, size_t from, size_t to) {
-    double sum = 0.0;
-    for (size_t i = from; i < to; i++)
-        sum += static_cast<double>(samples[i]) * samples[i];
-    return to > from ? Decibels(std::sqrt(sum / static_cast<double>(to - from)) / 32768.0) : -200.0;
-}
 
 // The mix as the game's mixer hands it to SDL's audio device, which is the disk driver
 // writing to nowhere at full speed: many times faster than real time.

@@ -68,21 +68,27 @@ TEST(VisualsWithoutWindow, LoadersFailSilentlyAndDrawersDrawNothing) {
     }
 }
 
-TEST(VisualsWithoutWindow, FailedVideoModeIsReported) {
-    // SDL's dummy video driver has no OpenGL.
-    ScopedEnvironment noDisplay("SDL_VIDEODRIVER", "dummy");
-    Visuals headless;
-    testing::internal::CaptureStdout();
-    const bool opened = headless.SetupGameWindow(640, 480);
-    const std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(opened);
-    EXPECT_NE(output.find("SDL (Everything) initialized\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("ERROR: SDL+OpenGL resizable window create failed\n"), std::string::npos)
-        << output;
-    EXPECT_EQ(output.find("SDL_ttf initialized"), std::string::npos) << output;
-    EXPECT_FALSE(headless.HasGLContext());
-    EXPECT_TRUE(headless.ColorIsRGBA) << "set-up stopped before the masks";
-    EXPECT_FALSE(headless.LoadSpritesIntoMemoryAndInitialize());
+TEST(VisualsWithoutWindow, AVideoDriverWithoutAPictureIsReportedAndNoWindowOpens) {
+    // What SDL falls back on without a display: "dummy" has no OpenGL, "offscreen" would
+    // open an OpenGL window nobody sees.
+    for (const char* driver : {"dummy", "offscreen"}) {
+        ScopedEnvironment noDisplay("SDL_VIDEODRIVER", driver);
+        Visuals headless;
+        testing::internal::CaptureStdout();
+        const bool opened = headless.SetupGameWindow(640, 480);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(opened) << driver;
+        EXPECT_NE(output.find("SDL (Everything) initialized\n"), std::string::npos) << output;
+        const std::string line =
+            std::string("ERROR: No display to show the game on (SDL video driver ") + driver +
+            "): start it on a desktop, or set DISPLAY or WAYLAND_DISPLAY\n";
+        EXPECT_NE(output.find(line), std::string::npos) << output;
+        EXPECT_EQ(output.find("window create"), std::string::npos) << output;
+        EXPECT_EQ(output.find("SDL_ttf initialized"), std::string::npos) << output;
+        EXPECT_FALSE(headless.HasGLContext()) << driver;
+        EXPECT_TRUE(headless.ColorIsRGBA) << "set-up stopped before the masks";
+        EXPECT_FALSE(headless.LoadSpritesIntoMemoryAndInitialize()) << driver;
+    }
 }
 
 TEST(VisualsWithoutWindow, RasteriserThreadsDefaultToTwoUnlessThePlayerSetsThem) {
