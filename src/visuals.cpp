@@ -33,6 +33,8 @@ Visuals::Visuals()
       LoadedTexts{},
       TotalNumberOfLoadedTexts(0),
       PresentedFrames(0),
+      NextRowToDecode(0),
+      DecodingCancelled(false),
       BlendingPaused(false),
       HeldPictureTexture(0),
       HeldPictureWidth(0),
@@ -40,6 +42,7 @@ Visuals::Visuals()
       WindowSizeSettled(true) {}
 
 Visuals::~Visuals() {
+    StopDecodingSprites();
     UnloadAllTextsFromMemory();
     UnloadFontsFromMemory();
     TTF_Quit();
@@ -98,18 +101,10 @@ bool Visuals::SetupGameWindow(int width, int height) {
     }
     std::printf("SDL_ttf initialized\n");
 
-    // Every texture upload reads the bytes red, green, blue, alpha in memory order.
-#if SDL_BYTEORDER == SDL_BIG_ENDIAN
-    R_Mask = 0xFF000000;
-    G_Mask = 0x00FF0000;
-    B_Mask = 0x0000FF00;
-    A_Mask = 0x000000FF;
-#else
-    R_Mask = 0x000000FF;
-    G_Mask = 0x0000FF00;
-    B_Mask = 0x00FF0000;
-    A_Mask = 0xFF000000;
-#endif
+    R_Mask = kTextureRedMask;
+    G_Mask = kTextureGreenMask;
+    B_Mask = kTextureBlueMask;
+    A_Mask = kTextureAlphaMask;
     ColorIsRGBA = false;
     return true;
 }

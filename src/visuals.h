@@ -2,8 +2,11 @@
 #ifndef CHOMPRIX_VISUALS_H
 #define CHOMPRIX_VISUALS_H
 
+#include <condition_variable>
 #include <list>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SDL.h"
@@ -150,6 +153,34 @@ public:
 
     // The file under data/graphics/ that sprite number holds, or null for none.
     static const char* SpriteImageFile(int number);
+
+    // A sprite picture decoded off the main thread, with what the loader keeps
+    // of its texels.
+    struct DecodedPicture {
+        SDL_Surface* Surface;  // null when the decoding failed
+        std::string Failure;   // the lines a failed decoding prints
+        SDL_Rect Visible, Hole;
+        bool Opaque, Uniform, Black;
+        bool Ready;  // under DecodingLock; once set, the record is the loader's
+    };
+    // The sprite pictures are decoded on worker threads from the start of the
+    // program, while the window opens; the loader takes them in the table's
+    // order and uploads them on the main thread, which alone owns SDL video and
+    // the GL. A worker touches only the surfaces it makes and these records.
+    std::vector<DecodedPicture> DecodedPictures;  // one per row of the sprite table
+    std::vector<std::thread> DecodingThreads;
+    std::mutex DecodingLock;
+    std::condition_variable PictureDecoded;
+    size_t NextRowToDecode;  // under DecodingLock
+    bool DecodingCancelled;  // under DecodingLock
+    // Starts the workers; a decoding already under way goes on.
+    void StartDecodingSprites();
+    // Waits for the picture of the table's row (decoding it here when no worker runs).
+    DecodedPicture& TakeDecodedSprite(int row);
+    // Stops the workers, waits for them to end and frees the pictures left.
+    void StopDecodingSprites();
+    // Uploads the decoded pictures, decoding them now unless that was started
+    // earlier; the decoding is over on return, whatever the result.
     bool LoadSpritesIntoMemoryAndInitialize();
     void UnloadSpritesFromMemory();
     void DrawSpriteOntoScreenBuffer(Uint16 number);
@@ -203,18 +234,9 @@ public:
     void DrawLoadedTextOntoScreenBuffer(Uint16 index, float x, float y);
     void EmptyTextCache();
 
-    // Shared by sprites and GUI images: loads a picture, checks that both sizes
-    // are powers of two and converts it to 32-bit RGBA keeping its alpha.
-    // Returns null (after printing the reason) on failure.
+    // A GUI image as 32-bit RGBA keeping its alpha, decoded as the sprites are;
+    // null after printing the reason of a failure.
     SDL_Surface* LoadImageAsRGBASurface(const char* file);
-    // The decoded picture once both sizes are checked; null after printing why.
-    SDL_Surface* LoadCheckedImage(const char* file);
-    // Takes the decoded picture and returns it as 32-bit RGBA keeping its alpha:
-    // itself when it is decoded so already, else a converted copy.
-    SDL_Surface* ConvertToRGBASurface(SDL_Surface* image);
-    // Pixels the GL reads as they are: four bytes RGBA, or three bytes RGB.
-    bool HoldsRGBAPixels(const SDL_Surface* surface) const;
-    bool HoldsRGBPixels(const SDL_Surface* surface) const;
     // A blank, fully transparent 32-bit RGBA surface.
     SDL_Surface* CreateRGBASurface(int width, int height);
     // Uploads a 32-bit (or, as GL_RGB, a 24-bit) surface as a new texture with the given filter.

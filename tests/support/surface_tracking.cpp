@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 
 #include "SDL.h"
 #include "SDL_image.h"
@@ -40,8 +41,12 @@ std::map<SDL_Surface*, std::uintptr_t>& LiveSurfaces() {
     return *live;
 }
 
+// The game decodes pictures on worker threads as well.
+std::mutex liveSurfacesLock;
+
 __attribute__((noinline)) SDL_Surface* Track(SDL_Surface* surface) {
     if (!surface) return surface;
+    const std::lock_guard<std::mutex> hold(liveSurfacesLock);
     // The record is held on purpose where the leak check's scan cannot see it.
     // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
     LiveSurfaces()[surface] = ~reinterpret_cast<std::uintptr_t>(new SurfaceMadeHere{surface});
@@ -75,6 +80,7 @@ SDL_Surface* __wrap_TTF_RenderText_Blended(TTF_Font* font, const char* text, SDL
 
 void __wrap_SDL_FreeSurface(SDL_Surface* surface) {
     if (surface && surface->refcount <= 1) {
+        const std::lock_guard<std::mutex> hold(liveSurfacesLock);
         const auto found = LiveSurfaces().find(surface);
         if (found != LiveSurfaces().end()) {
             // NOLINTNEXTLINE(performance-no-int-to-ptr): the record's hidden address
