@@ -5,6 +5,8 @@
 
 // CPU time of the whole process (every thread), user plus system, in seconds.
 double ProcessCpuSeconds();
+// CPU time of the calling thread alone, user plus system, in seconds.
+double ThreadCpuSeconds();
 // A monotonic clock in seconds.
 double WallSeconds();
 // Seconds since this process was started by the kernel.
