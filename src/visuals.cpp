@@ -158,7 +158,10 @@ void Visuals::DisplayScreenBufferOntoDisplay() {
 }
 
 bool Visuals::HoldScreenPicture() {
-    if (!HasGLContext() || !WindowSizeSettled) return false;
+    // Nothing is held before the first present: the rasteriser compiles a shader
+    // of its own for the first copy, which would hold back the first picture the
+    // player sees; the screen is drawn once more instead.
+    if (!HasGLContext() || !WindowSizeSettled || PresentedFrames == 0) return false;
     const int textureWidth = NextPowerOfTwo(ScreenWidth);
     const int textureHeight = NextPowerOfTwo(ScreenHeight);
     if (HeldPictureTexture == 0 || NextPowerOfTwo(HeldPictureWidth) != textureWidth ||

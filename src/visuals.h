@@ -288,8 +288,8 @@ public:
     // After a resize the window's buffer takes its new size at the next present;
     // a picture drawn before that may lie in a buffer of the old size.
     bool WindowSizeSettled;
-    // Copies what is drawn so far in the whole window; false without a window or
-    // while its size is not settled.
+    // Copies what is drawn so far in the whole window; false without a window,
+    // before the first present or while its size is not settled.
     bool HoldScreenPicture();
     // Replaces every pixel of the window with the held picture, its colours scaled
     // by brightness: the same picture as a black overlay of opacity 1 - brightness

@@ -13,11 +13,12 @@ bool IsPowerOfTwo(int n) {
     return n > 0 && (n & (n - 1)) == 0;
 }
 
+// Two coordinates a corner, as the sprite pieces have: the rasteriser compiles
+// its vertex stage once for each layout of the corners it is given.
 void DrawQuadCorners(float left, float top, float right, float bottom) {
-    const GLfloat corners[] = {left,  top,    0.0f, right, top,    0.0f,
-                               right, bottom, 0.0f, left,  bottom, 0.0f};
+    const GLfloat corners[] = {left, top, right, top, right, bottom, left, bottom};
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, corners);
+    glVertexPointer(2, GL_FLOAT, 0, corners);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
