@@ -14,6 +14,7 @@
 #include "SDL.h"
 #include "SDL_image.h"
 #include "SDL_ttf.h"
+#include "surface_tracking.h"
 
 // The linker's --wrap names the real functions __real_ and expects __wrap_.
 // NOLINTBEGIN(bugprone-reserved-identifier)
@@ -93,3 +94,8 @@ void __wrap_SDL_FreeSurface(SDL_Surface* surface) {
 
 }  // extern "C"
 // NOLINTEND(bugprone-reserved-identifier)
+
+size_t LiveSurfaceCount() {
+    const std::lock_guard<std::mutex> hold(liveSurfacesLock);
+    return LiveSurfaces().size();
+}
