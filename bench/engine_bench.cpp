@@ -345,22 +345,29 @@ int StartupFigures() {
     // it are timed to the microsecond.
     const double beforeStart = SecondsSinceProcessStart();
     const double wallBeforeStart = WallSeconds();
-    const double mainCpuBeforeStart = ThreadCpuSeconds();
+    const ThreadTimes mainBeforeStart = CallingThreadTimes();
     StartGame();
     const double wallAfterStart = WallSeconds();
     RunMainLoopPass(false);  // the partner logo draws and presents in its first pass
     const double wallFirstPresent = WallSeconds();
-    const double mainCpu = ThreadCpuSeconds() - mainCpuBeforeStart;
+    const ThreadTimes mainAtFirstPresent = CallingThreadTimes();
+    const double mainRunning = mainAtFirstPresent.running - mainBeforeStart.running;
+    const double mainWaitingForProcessor =
+        mainAtFirstPresent.waitingForProcessor - mainBeforeStart.waitingForProcessor;
     std::printf("startup total-to-first-present %.1f\n",
                 (beforeStart + wallFirstPresent - wallBeforeStart) * 1000.0);
     std::printf("startup process-and-libraries %.1f\n", beforeStart * 1000.0);
     std::printf("startup game-start-up %.1f\n", (wallAfterStart - wallBeforeStart) * 1000.0);
     std::printf("startup first-frame %.1f\n", (wallFirstPresent - wallAfterStart) * 1000.0);
-    // Idle: the main thread off the processor between the start of the game and
-    // the first present, waiting for the X server, the rasteriser's threads or
-    // the pictures still being decoded (or for a processor on a busy machine).
-    std::printf("startup main-thread-idle %.1f\n",
-                (wallFirstPresent - wallBeforeStart - mainCpu) * 1000.0);
+    // Between the start of the game and the first present. Idle: the main thread
+    // blocked, waiting for the X server, the rasteriser's threads or the pictures
+    // still being decoded; apart from that, ready to run on a busy machine.
+    std::printf("startup main-thread-running %.1f\n", mainRunning * 1000.0);
+    std::printf(
+        "startup main-thread-idle %.1f\n",
+        (wallFirstPresent - wallBeforeStart - mainRunning - mainWaitingForProcessor) * 1000.0);
+    std::printf("startup main-thread-waiting-for-a-processor %.1f\n",
+                mainWaitingForProcessor * 1000.0);
     for (const CallClock& clock : clocks) {
         std::string name = clock.step;
         for (char& c : name)
