@@ -43,6 +43,7 @@ Visuals::Visuals()
 
 Visuals::~Visuals() {
     StopDecodingSprites();
+    ReleaseRenderedTexts();
     UnloadAllTextsFromMemory();
     UnloadFontsFromMemory();
     TTF_Quit();

@@ -229,6 +229,23 @@ public:
                                   Uint8 justification, Uint8 textRed, Uint8 textGreen,
                                   Uint8 textBlue, Uint8 outlineRed, Uint8 outlineGreen,
                                   Uint8 outlineBlue, float widest = 0.0f);
+    // A credit text rendered off the main thread, waiting for its upload.
+    struct RenderedText {
+        bool Measured;         // TTF_SizeText gave the size below
+        int Width, Height;     // the text's size before its outline
+        SDL_Surface* Picture;  // null when the text renders to nothing
+    };
+    // The credits are rendered on a worker thread while the sprites upload; the
+    // worker has the credits' font to itself until the rendering is released.
+    std::vector<RenderedText> RenderedTexts;  // one per credit text
+    std::thread TextRenderer;
+    // Starts the worker once the fonts are open; a rendering already made or
+    // under way stands.
+    void StartRenderingTexts();
+    // Waits for the worker and frees the pictures it left.
+    void ReleaseRenderedTexts();
+    // Uploads the rendered credits, rendering them now unless that was started
+    // earlier; the rendering is released on return, whatever the result.
     bool LoadAllTextsIntoMemory();
     void UnloadAllTextsFromMemory();
     void DrawLoadedTextOntoScreenBuffer(Uint16 index, float x, float y);

@@ -357,6 +357,7 @@ void Visuals::StartDecodingSprites() {
     DecodedPictures.assign(kSpriteTableRows, DecodedPicture{});
     NextRowToDecode = 0;
     DecodingCancelled = false;
+    PrepareForWorkers();
     // Without a worker, the loader decodes the pictures itself.
     try {
         for (int worker = 0; worker < kDecodingThreads; worker++)

@@ -1,5 +1,8 @@
 // Pictures to textures, the quads that draw them, blending and filtering.
+#include <malloc.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -66,6 +69,11 @@ bool HoldsRGBPixels(const SDL_Surface* surface) {
 }  // namespace
 
 namespace visuals_local {
+
+void PrepareForWorkers() {
+    SDL_HasSSE2();
+    if (!std::getenv("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, 1);
+}
 
 SDL_Surface* DecodeTexturePicture(const char* file, bool keepRGB, std::string& failure) {
     SDL_Surface* image = IMG_Load(file);
