@@ -43,7 +43,6 @@ Visuals::Visuals()
 
 Visuals::~Visuals() {
     StopDecodingSprites();
-    ReleaseRenderedTexts();
     UnloadAllTextsFromMemory();
     UnloadFontsFromMemory();
     TTF_Quit();
