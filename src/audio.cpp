@@ -17,17 +17,39 @@ constexpr const char* kMusicFiles[] = {
 static_assert(sizeof kMusicFiles / sizeof kMusicFiles[0] == kNumberOfMusicTracks,
               "one file per music track");
 
-constexpr const char* kSoundFiles[] = {
-    "data/sound/Click.wav",         "data/sound/Eat-Pellet.wav",   "data/sound/Start.wav",
-    "data/sound/Ghosts-Scared.wav", "data/sound/Eat-Ghost.wav",    "data/sound/Chomprix-Death.wav",
-    "data/sound/1UP.wav",           "data/sound/Screech.wav",      "data/sound/Ghost-New-Sheet.wav",
-    "data/sound/Woman-Scream.wav",  "data/sound/Ghost-Scream.wav",
+// Whether a second copy of an effect may start while one still sounds. Copies started in the
+// same frame play sample for sample in phase, so every ghost that sees the hero at once would
+// make the screech that many times louder: a screech already sounding stands for them all.
+enum class Overlap : bool { kStacks, kOneAtATime };
+
+struct SoundFile {
+    const char* path;
+    Overlap overlap;
+};
+constexpr SoundFile kSoundFiles[] = {
+    {"data/sound/Click.wav", Overlap::kStacks},
+    {"data/sound/Eat-Pellet.wav", Overlap::kStacks},
+    {"data/sound/Start.wav", Overlap::kStacks},
+    {"data/sound/Ghosts-Scared.wav", Overlap::kStacks},
+    {"data/sound/Eat-Ghost.wav", Overlap::kStacks},
+    {"data/sound/Chomprix-Death.wav", Overlap::kStacks},
+    {"data/sound/1UP.wav", Overlap::kStacks},
+    {"data/sound/Screech.wav", Overlap::kOneAtATime},
+    {"data/sound/Ghost-New-Sheet.wav", Overlap::kStacks},
+    {"data/sound/Woman-Scream.wav", Overlap::kStacks},
+    {"data/sound/Ghost-Scream.wav", Overlap::kStacks},
 };
 static_assert(sizeof kSoundFiles / sizeof kSoundFiles[0] == kNumberOfSoundEffects,
               "one file per sound effect");
 
 bool MixerIsOpen() {
     return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+}
+
+bool IsSounding(const Mix_Chunk* effect) {
+    for (int channel = 0; channel < kNumberOfMixingChannels; channel++)
+        if (Mix_Playing(channel) && Mix_GetChunk(channel) == effect) return true;
+    return false;
 }
 
 }  // namespace
@@ -81,7 +103,7 @@ bool Audio::SetupAudio() {
     std::printf("Loaded all music into memory\n");
 
     for (int effect = 0; effect < kNumberOfSoundEffects; effect++) {
-        SoundFX[effect] = Mix_LoadWAV(kSoundFiles[effect]);
+        SoundFX[effect] = Mix_LoadWAV(kSoundFiles[effect].path);
         if (!SoundFX[effect]) {
             std::printf("ERROR: Couldn't load sound %s\n", Mix_GetError());
             return false;
@@ -110,6 +132,7 @@ void Audio::PlayDigitalSoundFX(Uint8 effect, int loops) {
     if (!AudioWorking) return;
     if (effect >= kNumberOfSoundEffects || !SoundFX[effect]) return;
     if (SoundVolume == 0) return;
+    if (kSoundFiles[effect].overlap == Overlap::kOneAtATime && IsSounding(SoundFX[effect])) return;
     if (Mix_PlayChannel(-1, SoundFX[effect], loops) == -1)
         std::printf("Mix_PlayChannel: %s\n", Mix_GetError());
 }

@@ -1058,17 +1058,32 @@ def caption(ctx, text, cx, cy, size=20, colour=rgb("#ffe14a"), align="centre"):
 # screen row): the heading rule above ends at screen y 45, the key lines below start at 340.
 CONTROLS_TOP = 61
 CONTROLS_BOTTOM = 346
-# The rules of play under the keys: (icon, text), one row each.
+# Every word of the panel is set this size: capitals 14 pixels tall on the 640x480 screen.
+LEGEND_SIZE = 22
+LEGEND_LEADING = 19
+# The rules of play under the keys: (icon, text), one row each, the text on two lines.
 RULE_ROWS = (
     ("pellet", "EAT EVERY PELLET TO CLEAR THE BOARD"),
     ("power", "POWER PELLET: NOW CHASE THE PALE GHOSTS"),
     ("ghost", "A HUNTING GHOST'S TOUCH COSTS A LIFE"),
     ("map", "THE MAP SHOWS WHERE PELLETS ARE LEFT"),
 )
-RULE_TOP = 214
-RULE_STEP = 34
-RULE_ICON_X = 44
-RULE_TEXT_X = 84
+RULE_TOP = 190
+RULE_STEP = 44
+RULE_ICON_X = 46
+RULE_ICON_SCALE = 1.25
+RULE_TEXT_X = 92
+
+
+def legend_width(ctx, text):
+    return measure_text(ctx, text, LEGEND_SIZE, INTERFACE_FONT).width
+
+
+def two_lines(ctx, text):
+    """Splits the text at the space that leaves its longer half the shortest."""
+    words = text.split()
+    splits = [(" ".join(words[:cut]), " ".join(words[cut:])) for cut in range(1, len(words))]
+    return min(splits, key=lambda halves: max(legend_width(ctx, half) for half in halves))
 
 
 def draw_rule_icon(ctx, kind, cx, cy):
@@ -1105,7 +1120,7 @@ def draw_rule_icon(ctx, kind, cx, cy):
 
 
 def draw_controls(surface):
-    """The keys and what they do, then the rules of play with a small picture each."""
+    """The keys and what they do, then the rules of play with a picture each."""
     ctx = cairo.Context(surface)
     top, bottom = CONTROLS_TOP, CONTROLS_BOTTOM
     rounded_rect(ctx, 4, top + 2, 504, bottom - top - 4, 22)
@@ -1116,38 +1131,46 @@ def draw_controls(surface):
     ctx.stroke()
 
     # Arrow keys: move.
-    k = 34
-    ax, ay = 26, top + 12
+    k = 28
+    ax, ay = 26, top + 8
     draw_key(ctx, ax + k + 4, ay, k, k, None)
     for i in range(3):
         draw_key(ctx, ax + i * (k + 4), ay + k + 4, k, k, None)
-    draw_arrow_glyph(ctx, ax + k + 4 + k / 2, ay + (k - 7) / 2, -90, 8)
+    draw_arrow_glyph(ctx, ax + k + 4 + k / 2, ay + (k - 7) / 2, -90, 7)
     for i, deg in enumerate((180, 90, 0)):
-        draw_arrow_glyph(ctx, ax + i * (k + 4) + k / 2, ay + k + 4 + (k - 7) / 2, deg, 8)
-    caption(ctx, "MOVE", ax + 1.5 * k + 4, ay + 2 * k + 20, 17)
+        draw_arrow_glyph(ctx, ax + i * (k + 4) + k / 2, ay + k + 4 + (k - 7) / 2, deg, 7)
+    caption(ctx, "MOVE", ax + 1.5 * k + 4, ay + 2 * k + 22, LEGEND_SIZE)
 
     # Escape and Space in the middle.
-    draw_key(ctx, 168, top + 14, 64, 40, "Esc", 19)
-    caption(ctx, "BACK / QUIT", 242, top + 30, 16, align="left")
-    draw_key(ctx, 168, top + 66, 120, 36, "Space", 17)
-    caption(ctx, "PAUSE", 298, top + 80, 16, align="left")
+    draw_key(ctx, 142, top + 6, 60, 40, "Esc", 19)
+    caption(ctx, "BACK / QUIT", 212, top + 23, LEGEND_SIZE, align="left")
+    draw_key(ctx, 142, top + 52, 112, 36, "Space", 17)
+    caption(ctx, "PAUSE", 264, top + 67, LEGEND_SIZE, align="left")
 
     # Z and X, the two buttons; a joystick does all of it as well.
-    bx, by = 398, top + 14
-    draw_key(ctx, bx, by, 40, 40, "Z", 20, rgb("#ffe9a8"))
-    draw_key(ctx, bx + 46, by, 40, 40, "X", 20, rgb("#a8ecff"))
-    caption(ctx, "BUTTONS", bx + 43, by + 52, 16)
-    caption(ctx, "OR A JOYSTICK", 340, top + 108, 15, rgb("#c8d6ff"))
+    bx, by = 400, top + 4
+    draw_key(ctx, bx, by, 42, 38, "Z", 20, rgb("#ffe9a8"))
+    draw_key(ctx, bx + 48, by, 42, 38, "X", 20, rgb("#a8ecff"))
+    caption(ctx, "BUTTONS", bx + 45, by + 48, LEGEND_SIZE)
+    joystick = "OR A JOYSTICK"
+    caption(ctx, joystick, 496 - legend_width(ctx, joystick), top + 81, LEGEND_SIZE,
+            rgb("#c8d6ff"), align="left")
 
-    ctx.move_to(24, RULE_TOP - 28)
-    ctx.line_to(488, RULE_TOP - 28)
+    ctx.move_to(24, RULE_TOP - 30)
+    ctx.line_to(488, RULE_TOP - 30)
     ctx.set_source_rgba(1, 0.85, 0.3, 0.45)
     ctx.set_line_width(2)
     ctx.stroke()
     for row, (icon, text) in enumerate(RULE_ROWS):
         cy = RULE_TOP + row * RULE_STEP
-        draw_rule_icon(ctx, icon, RULE_ICON_X, cy)
-        caption(ctx, text, RULE_TEXT_X, cy, 15, rgb("#f4f0ff"), align="left")
+        ctx.save()
+        ctx.translate(RULE_ICON_X, cy)
+        ctx.scale(RULE_ICON_SCALE, RULE_ICON_SCALE)
+        draw_rule_icon(ctx, icon, 0, 0)
+        ctx.restore()
+        for index, line in enumerate(two_lines(ctx, text)):
+            caption(ctx, line, RULE_TEXT_X, cy + (index - 0.5) * LEGEND_LEADING, LEGEND_SIZE,
+                    rgb("#f4f0ff"), align="left")
 
 
 # ---------------------------------------------------------------------------------------------

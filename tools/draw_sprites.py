@@ -540,13 +540,16 @@ def draw_ghost_eyes(ctx, cx, cy, scale, look):
 # Board pieces
 # --------------------------------------------------------------------------------------------
 
-# The wall is multiplied by the level tint (down to 1, 0.2, 0.2 on the last board). A dark
-# cool slate keeps it behind every actor in brightness and away from their colours on every
-# board; the lit bevel along its top and left edges shows the shape of the maze.
-BRICK_FACE = rgb("#48547e")
-BRICK_LIGHT = rgb("#a4b6ee")
-BRICK_SHADE = rgb("#222a44")
-BRICK_SEAM = rgb("#141a2c")
+# The wall is multiplied by the level tint, which keeps its red and dims its green and blue to a
+# fifth on the last board. So the face carries its brightness in red: a dark raspberry that stays
+# well behind every actor on the first board and still stands out from the floor, crimson, on the
+# last. Green is kept low, since it would brighten the first board and vanish on the last; a
+# little blue keeps the first board's face off the red ghost's colour. The lit bevel along the
+# top and left edges shows the shape of the maze on every board.
+BRICK_FACE = rgb("#b2306a")
+BRICK_LIGHT = rgb("#f6a4c4")
+BRICK_SHADE = rgb("#56102f")
+BRICK_SEAM = rgb("#2c0818")
 BRICK_BEVEL = 4.0
 STUD_CENTRES = ((18.0, 18.0), (46.0, 18.0), (18.0, 46.0), (46.0, 46.0))
 STUD_RADIUS = 8.2

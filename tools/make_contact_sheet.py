@@ -5,7 +5,9 @@ Run from the repository root with Debian's /usr/bin/python3 (python3-pil); write
 docs/assets.png. Each thumbnail sits on a checkerboard so transparent parts show, labelled with
 its file name and size. Works with whatever pictures are present.
 
-Below them, the playing pieces as players see them on the corridor floor: the eight ghosts,
+Below them, the wall as each of the five boards tints it, beside the corridor floor, with the
+contrast of its face against the floor and of its lit bevel against its face (relative luminance,
+(L1 + 0.05) / (L2 + 0.05)). Then the playing pieces as players see them on the floor: the eight ghosts,
 the scared ghost, the hero and the wall with the first and the last board's tint, in colour,
 in greyscale and through simulations of deuteranopia and protanopia (the linear-RGB matrices
 of Machado, Oliveira and Fernandes, 2009, at full severity).
@@ -34,7 +36,13 @@ PIECE_SCALE = 1.4
 PIECE_CELL = 90
 VIEW_LABEL_W = 100
 GHOST_NAMES = ("Red", "Orange", "Cyan", "Yellow", "Green", "Blue", "Purple", "Black", "Scared")
-WALL_TINTS = ((1.0, 1.0, 1.0), (1.0, 0.2, 0.2))  # the first and the last board
+# The playing screen multiplies the wall picture by these, board 1 to 5.
+WALL_TINTS = ((1.0, 1.0, 1.0), (1.0, 0.8, 0.8), (1.0, 0.6, 0.6), (1.0, 0.4, 0.4), (1.0, 0.2, 0.2))
+TILE = 64
+WALL_FACE_AT = (32, 32)  # between the studs, clear of the bevel
+WALL_LIT_AT = (32, 1)  # on the lit top edge
+# A corner of the maze, wall (W) and floor (.), as the boards show it.
+WALL_PATCH = ("WW.", ".W.")
 DEUTERANOPIA = ((0.367322, 0.860646, -0.227968), (0.280085, 0.672501, 0.047413),
                 (-0.011820, 0.042940, 0.968881))
 PROTANOPIA = ((0.152286, 1.052583, -0.204868), (0.114503, 0.786281, 0.099216),
@@ -87,10 +95,25 @@ def to_srgb(value):
     return int(round(c * 255))
 
 
+def luminance(rgb):
+    r, g, b = (to_linear(c) for c in rgb[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
 def greyscale(rgb):
-    r, g, b = (to_linear(c) for c in rgb)
-    grey = to_srgb(0.2126 * r + 0.7152 * g + 0.0722 * b)
+    grey = to_srgb(luminance(rgb))
     return (grey, grey, grey)
+
+
+def contrast(lighter, darker):
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+def tinted(picture, tint):
+    result = Image.new("RGBA", picture.size)
+    result.putdata([tuple(int(round(c * t)) for c, t in zip(p[:3], tint)) + (255,)
+                    for p in picture.getdata()])
+    return result
 
 
 def simulated(matrix):
@@ -117,13 +140,42 @@ def playing_pieces():
     hero.alpha_composite(Image.open("data/graphics/Player_RIGHT2.png").convert("RGBA"))
     pieces.append(("hero", hero))
     wall = Image.open("data/graphics/BoundaryLEGO.png").convert("RGBA")
-    for board, tint in zip((1, 5), WALL_TINTS):
-        pixels = [tuple(int(round(c * t)) for c, t in zip(p[:3], tint)) + (255,)
-                  for p in wall.getdata()]
-        tinted = Image.new("RGBA", wall.size)
-        tinted.putdata(pixels)
-        pieces.append(("wall %d" % board, tinted))
+    for board in (1, len(WALL_TINTS)):
+        pieces.append(("wall %d" % board, tinted(wall, WALL_TINTS[board - 1])))
     return pieces
+
+
+def board_walls():
+    """(caption lines, picture) of a maze corner on each board, with its contrast figures."""
+    wall = Image.open("data/graphics/BoundaryLEGO.png").convert("RGBA")
+    floor = Image.open("data/graphics/TV_Static.png").convert("RGBA")
+    pixels = list(floor.getdata())
+    floor_luminance = sum(luminance(p) for p in pixels) / len(pixels)
+    walls = []
+    for board, tint in enumerate(WALL_TINTS, 1):
+        block = tinted(wall, tint)
+        patch = floor.crop((0, 0, TILE * len(WALL_PATCH[0]), TILE * len(WALL_PATCH)))
+        for row, line in enumerate(WALL_PATCH):
+            for column, tile in enumerate(line):
+                if tile == "W":
+                    patch.paste(block, (column * TILE, row * TILE))
+        face = luminance(block.getpixel(WALL_FACE_AT))
+        lit = luminance(block.getpixel(WALL_LIT_AT))
+        captions = ("board %d" % board,
+                    "face on floor %.2f : 1" % contrast(face, floor_luminance),
+                    "lit edge on face %.2f : 1" % contrast(lit, face))
+        walls.append((captions, patch))
+    return walls
+
+
+def draw_board_walls(sheet, draw, top, walls, label_font):
+    for index, (captions, patch) in enumerate(walls):
+        x = MARGIN + index * CELL_W + (CELL_W - patch.width) // 2
+        sheet.alpha_composite(patch, (x, top))
+        for line, caption in enumerate(captions):
+            draw.text((MARGIN + index * CELL_W + CELL_W // 2, top + patch.height + 8 + 15 * line),
+                      caption, font=label_font, fill=(240, 240, 240) if line == 0 else
+                      (170, 170, 190), anchor="mt")
 
 
 def draw_views(sheet, draw, top, pieces, label_font):
@@ -153,6 +205,9 @@ def main():
     width = MARGIN * 2 + COLUMNS * CELL_W
     height = MARGIN * 2 + len(sections) * HEADING_H + rows * CELL_H
     pieces = playing_pieces()
+    walls = board_walls()
+    wall_row_height = TILE * len(WALL_PATCH) + 64
+    height += HEADING_H + wall_row_height
     views_height = HEADING_H + 20 + len(VIEWS) * (PIECE_CELL + 8)
     height += views_height
     sheet = Image.new("RGBA", (width, max(height, 64)), BACKGROUND + (255,))
@@ -184,6 +239,11 @@ def main():
             draw.text((cx + CELL_W // 2, cy + THUMB_H + 25), "%dx%d" % picture.size,
                       font=label_font, fill=(170, 170, 190), anchor="mt")
         y += -(-len(files) // COLUMNS) * CELL_H
+
+    draw.text((MARGIN, y + 6), "the wall on boards 1 to %d, as each board tints it" % len(walls),
+              font=heading_font, fill=(255, 214, 58))
+    draw_board_walls(sheet, draw, y + HEADING_H, walls, label_font)
+    y += HEADING_H + wall_row_height
 
     draw.text((MARGIN, y + 6), "playing pieces on the floor, as every player sees them",
               font=heading_font, fill=(255, 214, 58))

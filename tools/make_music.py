@@ -10,26 +10,39 @@ Score format (one statement per line; a word starting with '#' begins a comment)
   title Chomprix Title      module title (20 characters at most)
   tempo 125                 beats per minute (32..255), set on the first row played
   speed 6                   ticks per row (1..31), set on the first row played
+  swing 8 8 4 4             instead of speed: the rows take these speeds in turn (here
+                            the first half of each beat twice as long as the second)
   level -8                  the whole song's loudness in dB: every instrument's volume is
                             scaled by it (0 keeps the volumes as written)
 
   instrument NAME KIND [key=value ...]
-      Synthesised sample, numbered 1.. in the order of definition. Kinds:
-        pulse     square/pulse wave; duty=0.5, cycle=32 (bytes per cycle),
-                  cycles=1, sweep=0 (duty swing over the cycles, a slow PWM)
-        triangle  cycle=64
-        saw       cycle=32
-        pad       soft sine with a little second and third harmonic; cycle=32
-        kick      sine falling from hz0=160 to hz1=45 with a click of noise; ms=160
-        snare     noise burst over a falling tone; ms=140
-        hat       short bright noise; ms=40
-      Common keys: volume=0..64 (default 48), amp=0..1 (default 0.85),
+      Synthesised sample, numbered 1.. in the order of definition. Pitched kinds hold
+      their attack and decay, then (if they sustain) a loop of several whole cycles:
+        bass      round picked bass that mellows as it decays; cycle=32 (128: two octaves down)
+        pad       slow-swelling soft chord voice with a chorus; cycle=32
+        lead      singing lead whose tone opens as it is blown; cycle=32
+        organ     drawbar organ with a chorus; cycle=32
+        epiano    electric piano, rings on softly; cycle=32
+          tone keys: attack= decay= (ms), sustain=0..1, bright=0..1 (how much of the
+          upper harmonics), loop= (cycles in the loop; 128 for those with a chorus,
+          which needs 64 or more)
+        pluck     plucked string, dies away; cycle=32 ms=700 bright=0.6
+        bell      struck bell, dies away; cycle=32 ms=900
+        mallet    wooden bar (marimba), dies away quickly; cycle=32 ms=500
+      at=C-2: the note whose playback rate the attack and decay times are drawn for.
+      Drum kinds (a whole hit, no loop):
+        kick      ms=320 hz0=150 hz1=46 click=0.35 (pitch falls hz0 to hz1)
+        tom       ms=300 hz0=220 hz1=140
+        snare     ms=220 hz=185 snap=0.8 (the shell's pitch, the wires' share)
+        clap      ms=200
+        hat       ms=45 (a long one is an open hat)
+        cymbal    ms=700
+      Common keys: volume=0..64 (default 48), amp=0..1 (default 1, of full scale),
       tail=EFF: effect written on every row the note sounds without an effect
       of its own (EB2 gives a slow decay of 2 volume steps per row),
       note=C-2: a drum; the instrument's NAME is then a token of its own that
       plays it at that pitch (its sample is rendered for that pitch).
-      Pitched samples repeat one cycle (or a few) as a loop; at note C-2 a
-      32-byte cycle sounds near middle C, a 64-byte cycle an octave lower.
+      Every sample is centred on zero.
 
   phrase NAME INSTRUMENT
       followed by indented lines of row tokens; INSTRUMENT plays its notes
@@ -43,13 +56,15 @@ Score format (one statement per line; a word starting with '#' begins a comment)
       first row only. '|' ends a bar: all bars of a phrase must have the same
       length, which catches a note too many or too few.
 
-  pattern NAME [level=DB]
+  pattern NAME [level=DB] [rows=N]
       followed by four indented lines 'N: PHRASE PHRASE ...' for channels 1..4,
       whose phrases must add up to 64 rows; 'N: -' leaves a channel empty.
       PHRASE@+5 / PHRASE@-3 transposes its notes (drums stay); PHRASE/INSTRUMENT
       plays them on another instrument (PHRASE@-12/echo does both).
       level=-5 plays the pattern that much quieter (an intro, a breakdown): every note
       struck without an effect of its own gets a Cxx volume, which its tail then slides from.
+      rows=48 makes a shorter pattern (bars of three beats): its channels add up to that
+      many rows and it breaks to the next pattern after them.
 
   order NAME NAME ...      the song; may span several lines. The song ends after
                            its last pattern: the game starts it again at once.
@@ -81,6 +96,8 @@ RUNNING_EFFECTS = {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0xA}
 # A comment is a word starting with '#'; sharps such as D#2 stay notes.
 COMMENT = re.compile(r"(^|\s)#.*")
 DEFAULT_SPEED = 6
+# The chorus's voices run one cycle apart over the loop: 64 cycles put them 27 cents apart.
+CHORUS_SHORTEST_LOOP = 64
 DEFAULT_TEMPO = 125
 
 
@@ -115,82 +132,256 @@ class Noise:
 
 
 # ---------------------------------------------------------------- samples
+#
+# Every instrument is several cycles (or a whole drum hit) long, with its own attack and
+# decay drawn into the sample, and is centred on zero so notes start and stop without a thump.
+# Pitched samples are drawn for the rate they play at on their reference note (at=C-2): a
+# 32-byte cycle then sounds near middle C, a 64-byte cycle an octave lower.
 
 
-def to_bytes(values, amp):
-    out = bytearray()
-    for v in values:
-        s = int(round(max(-1.0, min(1.0, v)) * amp * 127))
-        out.append(s & 0xFF)
-    return bytes(out)
+def take(p, key, default):
+    """Reads and removes one instrument key, so keys left over can be reported as unknown."""
+    return type(default)(p.pop(key, default))
 
 
-def synth_pulse(p):
-    cycle, cycles = int(p.get("cycle", 32)), int(p.get("cycles", 1))
-    duty, sweep = float(p.get("duty", 0.5)), float(p.get("sweep", 0))
+def sine_partials(cycle, cycles, amplitudes, detune_every=0):
+    """cycles x cycle values of a sum of harmonics; amplitudes(c) gives the harmonics'
+    amplitudes c cycles in, so that an envelope glides rather than steps. With
+    detune_every=L two softer voices beside the note run one cycle ahead and one behind
+    every L cycles: a chorus (13 cents either side at L=128) that stays in tune on average
+    and repeats exactly after L cycles, so it can loop."""
     values = []
     for k in range(cycles):
-        d = duty + sweep * math.sin(2 * math.pi * k / cycles)
-        high = max(1, min(cycle - 1, int(round(cycle * d))))
-        values += [1.0] * high + [-1.0] * (cycle - high)
-    return values, True
+        for i in range(cycle):
+            c = k + i / cycle
+            v = 0.0
+            for h, a in enumerate(amplitudes(c), 1):
+                if a:
+                    phase = 0.7 * h * h
+                    v += a * math.sin(2 * math.pi * h * c + phase)
+                    if detune_every:
+                        for side, shift in ((1, 2 * phase), (-1, 3 * phase)):
+                            ratio = (detune_every + side) / detune_every
+                            v += 0.5 * a * math.sin(2 * math.pi * h * c * ratio + shift)
+            values.append(v)
+    return values
 
 
-def synth_triangle(p):
-    cycle = int(p.get("cycle", 64))
-    return [1.0 - 4.0 * abs((i + 0.5) / cycle - 0.5) for i in range(cycle)], True
+def envelope_cycles(seconds, rate, cycle):
+    return max(1, int(math.ceil(seconds * rate / cycle)))
 
 
-def synth_saw(p):
-    cycle = int(p.get("cycle", 32))
-    return [2.0 * (i + 0.5) / cycle - 1.0 for i in range(cycle)], True
+def tone(p, rate, partials, attack_ms, decay_ms, sustain, bloom, loop_cycles, chorus):
+    """A sustained instrument: an attack and decay to its sustain level, then a loop of
+    whole cycles that holds as long as the note. bloom > 0 opens the tone over the attack
+    (brass), bloom < 0 closes it over the decay (a picked string)."""
+    cycle = take(p, "cycle", 32)
+    attack = take(p, "attack", attack_ms) / 1000.0
+    decay = take(p, "decay", decay_ms) / 1000.0
+    sustain = take(p, "sustain", sustain)
+    bright = take(p, "bright", 1.0)
+    loop_cycles = take(p, "loop", loop_cycles)
+    if chorus and loop_cycles < CHORUS_SHORTEST_LOOP:
+        raise ScoreError("a chorus needs a loop of %d cycles or more, or it is out of tune"
+                         % CHORUS_SHORTEST_LOOP)
+    # Every voice repeats after loop_cycles, so the loop may start on any whole cycle.
+    settle = envelope_cycles(attack + decay, rate, cycle)
+    seconds_per_cycle = cycle / rate
+
+    def amplitudes(c):
+        t = min(c, settle) * seconds_per_cycle
+        if t < attack:
+            level, opening = t / attack, t / attack
+        else:
+            x = min(1.0, (t - attack) / decay) if decay > 0 else 1.0
+            level, opening = sustain + (1 - sustain) * (1 - x) ** 2, 1.0 + (1 - x)
+        if bloom > 0:
+            shade = 1.0 / (1.0 + bloom * (1.0 - min(1.0, opening)))
+        elif bloom < 0:
+            shade = 1.0 / (1.0 - bloom * (2.0 - max(1.0, opening)))
+        else:
+            shade = 1.0
+        return [level * a * (bright * shade) ** (h - 1) for h, a in enumerate(partials, 1)]
+
+    values = sine_partials(cycle, settle + loop_cycles, amplitudes,
+                           loop_cycles if chorus else 0)
+    return values, settle * cycle
 
 
-def synth_pad(p):
-    cycle = int(p.get("cycle", 32))
+def synth_bass(p, rate):
+    return tone(p, rate, [1.0, 0.55, 0.32, 0.2, 0.12, 0.08, 0.05, 0.03], 4, 350, 0.45, -1.5,
+                4, False)
+
+
+def synth_pad(p, rate):
+    return tone(p, rate, [1.0, 0.35, 0.2, 0.1, 0.06, 0.03], 220, 400, 0.8, 0.0, 128, True)
+
+
+def synth_lead(p, rate):
+    return tone(p, rate, [1.0, 0.5, 0.4, 0.25, 0.2, 0.12, 0.1, 0.06, 0.05, 0.03], 25, 300,
+                0.75, 2.0, 128, True)
+
+
+def synth_organ(p, rate):
+    return tone(p, rate, [1.0, 0.7, 0.45, 0.3, 0.0, 0.22, 0.0, 0.15], 10, 120, 0.85, 0.0,
+                128, True)
+
+
+def synth_pluck(p, rate):
+    """A plucked string: a burst of noise circulating through one cycle of delay, losing
+    its brightness on each pass."""
+    cycle = take(p, "cycle", 32)
+    n = int(rate * take(p, "ms", 700) / 1000)
+    bright = take(p, "bright", 0.6)
+    noise = Noise(0x9C1D + cycle)
+    line = [noise.next() for _ in range(cycle)]
+    for _ in range(int(round((1.0 - bright) * 4))):
+        line = [(line[i - 1] + 2 * line[i] + line[(i + 1) % cycle]) / 4 for i in range(cycle)]
+    mean = sum(line) / cycle
+    line = [v - mean for v in line]
     values = []
-    for i in range(cycle):
-        t = 2 * math.pi * i / cycle
-        values.append((math.sin(t) + 0.3 * math.sin(2 * t) + 0.15 * math.sin(3 * t)) / 1.3)
-    return values, True
+    for i in range(n):
+        j = i % cycle
+        values.append(line[j])
+        line[j] = 0.996 * 0.5 * (line[j] + line[(j + 1) % cycle])
+    return values, None
+
+
+def struck(p, rate, partials, default_ms, attack_s):
+    """A struck bar or bell: partials at the given ratios to the note, the higher dying
+    sooner."""
+    cycle = take(p, "cycle", 32)
+    n = int(rate * take(p, "ms", default_ms) / 1000)
+    f = rate / cycle
+    values = []
+    for i in range(n):
+        t = i / rate
+        v = 0.0
+        for ratio, a in partials:
+            v += a * math.exp(-t * 2.5 * ratio / (n / rate)) * math.sin(2 * math.pi * f * ratio * t)
+        values.append(v * min(1.0, t / attack_s))
+    return values, None
+
+
+def synth_bell(p, rate):
+    """Struck metal: partials a little off the harmonic series."""
+    partials = [(1.0, 1.0), (2.0, 0.6), (3.01, 0.35), (4.2, 0.25), (5.43, 0.15), (6.8, 0.08)]
+    return struck(p, rate, partials, 900, 0.002)
+
+
+def synth_mallet(p, rate):
+    """A wooden bar: the tuned bar's overtones near four and nine times the note."""
+    return struck(p, rate, [(1.0, 1.0), (3.93, 0.45), (9.2, 0.2)], 500, 0.0005)
+
+
+def synth_epiano(p, rate):
+    """Electric piano: a struck tone that keeps ringing softly."""
+    return tone(p, rate, [1.0, 0.45, 0.22, 0.12, 0.07, 0.04], 3, 1200, 0.12, -2.0, 8, False)
 
 
 def synth_kick(p, rate):
-    n = int(rate * float(p.get("ms", 160)) / 1000)
-    hz0, hz1 = float(p.get("hz0", 160)), float(p.get("hz1", 45))
+    n = int(rate * take(p, "ms", 320) / 1000)
+    hz0, hz1 = take(p, "hz0", 150.0), take(p, "hz1", 46.0)
+    click = take(p, "click", 0.35)
     noise, phase, values = Noise(0x4B1C), 0.0, []
     for i in range(n):
-        x = i / n
-        phase += 2 * math.pi * (hz1 + (hz0 - hz1) * (1 - x) ** 3) / rate
-        click = noise.next() * max(0.0, 1 - i / (rate * 0.006)) * 0.5
-        values.append((math.sin(phase) + click) * (1 - x) ** 1.5)
-    return values, False
+        t = i / rate
+        phase += 2 * math.pi * (hz1 + (hz0 - hz1) * math.exp(-t / 0.03)) / rate
+        body = math.tanh(1.6 * math.sin(phase)) * math.exp(-t / (0.3 * n / rate))
+        values.append(body + click * noise.next() * math.exp(-t / 0.003))
+    return values, None
+
+
+def synth_tom(p, rate):
+    n = int(rate * take(p, "ms", 300) / 1000)
+    hz0, hz1 = take(p, "hz0", 220.0), take(p, "hz1", 140.0)
+    noise, phase, values = Noise(0x70A1), 0.0, []
+    for i in range(n):
+        t = i / rate
+        phase += 2 * math.pi * (hz1 + (hz0 - hz1) * math.exp(-t / 0.05)) / rate
+        skin = math.sin(phase) + 0.3 * math.sin(2.1 * phase)
+        values.append(skin * math.exp(-t / (0.3 * n / rate))
+                      + 0.2 * noise.next() * math.exp(-t / 0.01))
+    return values, None
 
 
 def synth_snare(p, rate):
-    n = int(rate * float(p.get("ms", 140)) / 1000)
-    noise, phase, values = Noise(0x5A4E), 0.0, []
+    n = int(rate * take(p, "ms", 220) / 1000)
+    hz = take(p, "hz", 185.0)
+    snap = take(p, "snap", 0.8)
+    noise, values, low = Noise(0x5A4E), [], 0.0
     for i in range(n):
-        x = i / n
-        phase += 2 * math.pi * (220 - 80 * x) / rate
-        body = math.sin(phase) * (1 - x) ** 4 * 0.6
-        values.append(body + noise.next() * (1 - x) ** 2 * 0.8)
-    return values, False
+        t = i / rate
+        body = (math.sin(2 * math.pi * hz * t) + 0.5 * math.sin(2 * math.pi * hz * 1.62 * t))
+        white = noise.next()
+        low += 0.45 * (white - low)
+        wires = (white - 0.5 * low) * math.exp(-t / (0.35 * n / rate))
+        values.append(0.7 * body * math.exp(-t / 0.045) + snap * wires)
+    return values, None
+
+
+def synth_clap(p, rate):
+    n = int(rate * take(p, "ms", 200) / 1000)
+    noise, values, low = Noise(0xC1A9), [], 0.0
+    for i in range(n):
+        t = i / rate
+        white = noise.next()
+        low += 0.3 * (white - low)
+        band = white - low
+        bursts = sum(math.exp(-(t - s) / 0.006) for s in (0.0, 0.011, 0.023) if t >= s)
+        values.append(band * (0.6 * min(1.0, bursts) + 0.5 * math.exp(-t / (0.3 * n / rate))))
+    return values, None
 
 
 def synth_hat(p, rate):
-    n = int(rate * float(p.get("ms", 40)) / 1000)
-    noise, previous, values = Noise(0x4A77), 0.0, []
+    n = int(rate * take(p, "ms", 45) / 1000)
+    noise, previous, values = Noise(0x4A77 + n), 0.0, []
     for i in range(n):
         white = noise.next()
-        values.append((white - previous) * 0.6 * (1 - i / n) ** 2)
+        values.append((white - previous) * math.exp(-4.0 * i / n))
         previous = white
-    return values, False
+    return values, None
 
 
-PITCHED_KINDS = {"pulse": synth_pulse, "triangle": synth_triangle, "saw": synth_saw,
-                 "pad": synth_pad}
-DRUM_KINDS = {"kick": synth_kick, "snare": synth_snare, "hat": synth_hat}
+def synth_cymbal(p, rate):
+    """Six square waves at clashing pitches, the ring of a struck cymbal, filtered bright."""
+    n = int(rate * take(p, "ms", 700) / 1000)
+    noise, values, previous = Noise(0xC7B1), [], 0.0
+    pitches = (205.3, 304.4, 369.6, 522.7, 540.0, 800.0)
+    for i in range(n):
+        t = i / rate
+        metal = sum(1.0 if math.sin(2 * math.pi * 1.7 * hz * t) >= 0 else -1.0 for hz in pitches)
+        raw = metal / 6 + 0.5 * noise.next()
+        values.append((raw - previous) * math.exp(-3.5 * i / n))
+        previous = raw
+    return values, None
+
+
+PITCHED_KINDS = {"bass": synth_bass, "pad": synth_pad, "lead": synth_lead, "organ": synth_organ,
+                 "epiano": synth_epiano, "pluck": synth_pluck, "bell": synth_bell,
+                 "mallet": synth_mallet}
+DRUM_KINDS = {"kick": synth_kick, "tom": synth_tom, "snare": synth_snare, "clap": synth_clap,
+              "hat": synth_hat, "cymbal": synth_cymbal}
+
+
+def centred(values, loop_start):
+    """Takes out any offset from zero: the loop is made of whole cycles of harmonics and
+    already balances, so only the part before it (or a whole drum) is corrected, with a
+    weight that vanishes where it ends so that no step is left at the seam."""
+    end = len(values) if loop_start is None else loop_start
+    if end < 2:
+        return values
+    if loop_start is None:
+        weights = [(1.0 - i / end) ** 2 for i in range(end)]
+    else:
+        weights = [math.sin(math.pi * i / end) for i in range(end)]
+    offset = sum(values[:end]) / sum(weights)
+    return [v - offset * w for v, w in zip(values[:end], weights)] + values[end:]
+
+
+def to_bytes(values, amp):
+    peak = max(abs(v) for v in values) or 1.0
+    return bytes(int(round(v / peak * amp * 127)) & 0xFF for v in values)
 
 
 class Instrument:
@@ -199,7 +390,7 @@ class Instrument:
         self.volume = int(params.pop("volume", 48))
         if not 0 <= self.volume <= 64:
             raise ScoreError("instrument %s: volume %d outside 0..64" % (name, self.volume))
-        amp = float(params.pop("amp", 0.85))
+        amp = float(params.pop("amp", 1.0))
         self.tail = parse_effect(params.pop("tail")) if "tail" in params else None
         self.drum_note = None
         if "note" in params:
@@ -207,25 +398,32 @@ class Instrument:
             if self.drum_note is None:
                 raise ScoreError("instrument %s: bad note" % name)
         if kind in PITCHED_KINDS:
-            values, self.loops = PITCHED_KINDS[kind](params)
+            reference = note_index(params.pop("at", "C-2"))
+            if reference is None:
+                raise ScoreError("instrument %s: bad reference note" % name)
+            values, loop_start = PITCHED_KINDS[kind](params, period_rate_hz(PERIODS[reference]))
         elif kind in DRUM_KINDS:
             if self.drum_note is None:
                 raise ScoreError("instrument %s: a drum needs note=" % name)
-            values, self.loops = DRUM_KINDS[kind](params, period_rate_hz(PERIODS[self.drum_note]))
+            values, loop_start = DRUM_KINDS[kind](params, period_rate_hz(PERIODS[self.drum_note]))
         else:
             raise ScoreError("instrument %s: unknown kind %s" % (name, kind))
-        known = {"cycle", "cycles", "duty", "sweep", "ms", "hz0", "hz1"}
-        unknown = set(params) - known
-        if unknown:
-            raise ScoreError("instrument %s: unknown keys %s" % (name, sorted(unknown)))
-        data = to_bytes(values, amp)
-        if self.loops and len(data) % 2:
-            raise ScoreError("instrument %s: a loop must be an even number of bytes" % name)
-        if self.loops:
-            self.data, self.loop_start, self.loop_length = data, 0, len(data)
-        else:
+        if params:
+            raise ScoreError("instrument %s: unknown keys %s" % (name, sorted(params)))
+        if loop_start is None:
+            # Fade the last few milliseconds, so a hit ends on silence, not on a step.
+            fade = min(len(values), 64)
+            for i in range(fade):
+                values[len(values) - fade + i] *= 1.0 - (i + 1) / fade
+        data = to_bytes(centred(values, loop_start), amp)
+        if loop_start is None:
             # A sample without a loop replays its first word once it ends: keep it silent.
             self.data, self.loop_start, self.loop_length = b"\0\0" + data, 0, 2
+        else:
+            if loop_start % 2 or (len(data) - loop_start) % 2:
+                raise ScoreError("instrument %s: a loop must be an even number of bytes" % name)
+            self.data, self.loop_start = data, loop_start
+            self.loop_length = len(data) - loop_start
         if len(self.data) % 2:
             self.data += b"\0"
 
@@ -259,9 +457,9 @@ class Phrase:
 class Song:
     def __init__(self):
         self.file, self.title = None, ""
-        self.tempo, self.speed = DEFAULT_TEMPO, DEFAULT_SPEED
+        self.tempo, self.speed, self.swing = DEFAULT_TEMPO, DEFAULT_SPEED, []
         self.instruments, self.phrases, self.patterns, self.order = {}, {}, {}, []
-        self.level_db, self.pattern_levels = 0.0, {}
+        self.level_db, self.pattern_levels, self.pattern_rows = 0.0, {}, {}
 
     def volume(self, instrument, level_db=0.0):
         """An instrument's volume at the song's level and a pattern's own level."""
@@ -309,6 +507,11 @@ def read_score(path):
                 if not low <= value <= high:
                     fail("%s %d outside %d..%d" % (keyword, value, low, high))
                 setattr(song, keyword, value)
+            elif keyword == "swing":
+                song.swing = [int(a) for a in args]
+                if len(song.swing) < 2 or not all(1 <= v <= 31 for v in song.swing):
+                    fail("swing needs two or more speeds of 1..31")
+                song.speed = song.swing[0]
             elif keyword == "level":
                 song.level_db = float(args[0])
                 if not -40.0 <= song.level_db <= 0.0:
@@ -335,9 +538,12 @@ def read_score(path):
                 song.patterns[args[0]] = {}
                 for option in args[1:]:
                     key, _, value = option.partition("=")
-                    if key != "level" or not -40.0 <= float(value) <= 0.0:
-                        fail("pattern option %s: only level=-40..0" % option)
-                    song.pattern_levels[args[0]] = float(value)
+                    if key == "level" and -40.0 <= float(value) <= 0.0:
+                        song.pattern_levels[args[0]] = float(value)
+                    elif key == "rows" and 1 <= int(value) <= ROWS_PER_PATTERN:
+                        song.pattern_rows[args[0]] = int(value)
+                    else:
+                        fail("pattern option %s: only level=-40..0 or rows=1..64" % option)
                 block = ("pattern", song.patterns[args[0]])
             elif keyword == "order":
                 song.order += args
@@ -399,6 +605,7 @@ def expand_phrase(song, phrase, transpose, voice):
 
 def build_pattern(song, name):
     spec = song.patterns[name]
+    length = song.pattern_rows.get(name, ROWS_PER_PATTERN)
     cells = [[Cell() for _ in range(CHANNELS)] for _ in range(ROWS_PER_PATTERN)]
     for channel in range(CHANNELS):
         key = str(channel + 1)
@@ -407,7 +614,7 @@ def build_pattern(song, name):
         rows = []
         for ref in spec[key]:
             if ref == "-":
-                rows += [(None, None, None)] * ROWS_PER_PATTERN
+                rows += [(None, None, None)] * length
                 continue
             ref, _, voice = ref.partition("/")
             phrase_name, _, shift = ref.partition("@")
@@ -417,9 +624,9 @@ def build_pattern(song, name):
                 raise ScoreError("pattern %s: unknown instrument %s" % (name, voice))
             rows += expand_phrase(song, song.phrases[phrase_name], int(shift) if shift else 0,
                                   voice or None)
-        if len(rows) != ROWS_PER_PATTERN:
+        if len(rows) != length:
             raise ScoreError("pattern %s channel %s: %d rows, not %d"
-                             % (name, key, len(rows), ROWS_PER_PATTERN))
+                             % (name, key, len(rows), length))
         sounding = None
         for row, (note, instrument, effect) in enumerate(rows):
             cell = cells[row][channel]
@@ -431,6 +638,12 @@ def build_pattern(song, name):
             cell.effect = effect
             if cell.effect is None and sounding is not None and sounding.tail is not None:
                 cell.effect, cell.from_tail = sounding.tail, True
+    if length < ROWS_PER_PATTERN:
+        # A short pattern (a bar of three beats does not fill 64 rows) breaks to the next.
+        free = [c for c in cells[length - 1] if c.effect is None or c.from_tail]
+        if not free:
+            raise ScoreError("pattern %s: no free effect slot for its break" % name)
+        free[0].effect, free[0].from_tail = (0xD, 0), False
     return cells
 
 
@@ -451,6 +664,23 @@ def set_pattern_level(cells, song, level_db):
             free = cell.effect is None or (cell.from_tail and cell.effect[0] != 0xF)
             if cell.instrument is not None and free:
                 cell.effect, cell.from_tail = (0xC, song.volume(cell.instrument, level_db)), False
+
+
+def set_swing(cells, song, length):
+    """Gives the rows their speeds in turn, so that the beat's first half lasts longer than
+    its second (a shuffle); speed and tempo already on a row stay. A speed is written where
+    it changes, and on every pattern's first row, where the song may have jumped in."""
+    for row_number in range(length):
+        speed = song.swing[row_number % len(song.swing)]
+        if row_number and speed == song.swing[(row_number - 1) % len(song.swing)]:
+            continue
+        row = cells[row_number]
+        if any(c.effect is not None and c.effect[0] == 0xF and c.effect[1] < 32 for c in row):
+            continue
+        free = [c for c in row if c.effect is None or c.from_tail]
+        if not free:
+            raise ScoreError("no free effect slot for the swing on row %d" % row_number)
+        free[0].effect, free[0].from_tail = (0xF, speed), False
 
 
 # ---------------------------------------------------------------- module file
@@ -482,6 +712,12 @@ def build_module(song):
     for name, level_db in song.pattern_levels.items():
         if name in patterns:
             set_pattern_level(patterns[name], song, level_db)
+    if song.swing:
+        for name in used:
+            try:
+                set_swing(patterns[name], song, song.pattern_rows.get(name, ROWS_PER_PATTERN))
+            except ScoreError as error:
+                raise ScoreError("pattern %s: %s" % (name, error))
 
     out = bytearray(song.title.encode("ascii").ljust(20, b"\0")[:20])
     instruments = sorted(song.instruments.values(), key=lambda i: i.number)

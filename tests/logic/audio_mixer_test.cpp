@@ -334,3 +334,38 @@ TEST(AudioMixer, GameAssetsAllLoad) {
     EXPECT_EQ(Mix_PlayingMusic(), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
+
+// Every ghost that sees the hero in one frame asks for the screech; copies started together
+// would sound in phase, so one screech stands for them all until it has died away. Other
+// effects, such as the bites of pellets eaten in quick succession, overlap freely.
+TEST(AudioMixer, ScreechNeverStacksOnItselfWhileOtherEffectsDo) {
+    DummyAudioDevice device;
+    ASSERT_TRUE(device.Started()) << SDL_GetError();
+    ScopedWorkingDirectory fixture(MakeAudioFixture({}));
+    Audio sound;
+    ASSERT_TRUE(RunSetupAudio(sound).result);
+    struct Case {
+        const char* name;
+        Uint8 effect;
+        int sounding;  // channels after four calls in a row
+    };
+    const Case cases[] = {
+        {"screech", kSoundPlayerSpotted, 1},
+        {"pellet bite", kSoundPellet, 4},
+        {"click", kSoundClick, 4},
+    };
+    testing::internal::CaptureStdout();
+    for (const Case& test : cases) {
+        for (int call = 0; call < 4; call++)
+            sound.PlayDigitalSoundFX(test.effect);
+        EXPECT_EQ(Mix_Playing(-1), test.sounding) << test.name;
+        Mix_HaltChannel(-1);
+    }
+    sound.PlayDigitalSoundFX(kSoundPellet);
+    sound.PlayDigitalSoundFX(kSoundPlayerSpotted);
+    EXPECT_EQ(Mix_Playing(-1), 2) << "another effect does not hold the screech back";
+    Mix_HaltChannel(-1);
+    sound.PlayDigitalSoundFX(kSoundPlayerSpotted);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "a screech that has stopped lets the next one start";
+    testing::internal::GetCapturedStdout();
+}

@@ -17,9 +17,17 @@
 
 namespace {
 
-constexpr const char* kMusicFiles[] = {
-    "data/music/Title.mod",          "data/music/InGame.mod", "data/music/Ending.mod",
-    "data/music/New-High-Score.mod", "data/music/Stage5.mod",
+// How long each track may last before the game starts it again. Boards 1 to 4 share the
+// in-game track, and a board takes minutes: its track must not come round every minute.
+struct MusicFile {
+    const char* path;
+    double shortestSeconds;
+    double longestSeconds;
+};
+constexpr MusicFile kMusicFiles[] = {
+    {"data/music/Title.mod", 30.0, 90.0},  {"data/music/InGame.mod", 180.0, 300.0},
+    {"data/music/Ending.mod", 30.0, 90.0}, {"data/music/New-High-Score.mod", 30.0, 90.0},
+    {"data/music/Stage5.mod", 30.0, 90.0},
 };
 static_assert(sizeof kMusicFiles / sizeof kMusicFiles[0] == 5, "one file per music track");
 
@@ -30,8 +38,6 @@ constexpr size_t kSampleHeaderBytes = 30;
 constexpr int kRowsPerPattern = 64;
 constexpr int kChannels = 4;
 constexpr size_t kPatternBytes = kRowsPerPattern * kChannels * 4;
-constexpr double kShortestSongSeconds = 30.0;
-constexpr double kLongestSongSeconds = 90.0;
 
 // Periods of C-1 .. B-3 at finetune 0, the only notes a 4-channel player must know.
 constexpr int kPeriods[] = {
@@ -52,7 +58,9 @@ constexpr Uint32 kFlushMilliseconds = 150;      // lets the device take what the
 constexpr int kSilenceLevel = 64;               // of 32767: below this a value counts as silence
 constexpr double kQuietestRms = 500.0;          // a faint hum would be far below
 constexpr double kMostClippedFraction = 0.001;  // values stuck at full scale
-constexpr double kSpanToleranceSeconds = 1.0;   // the last notes' decay, the first row's attack
+// An instrument off centre makes a step, heard as a thump, each time a note starts or stops.
+constexpr double kLargestInstrumentOffset = 0.005;  // of full scale
+constexpr double kSpanToleranceSeconds = 1.0;       // the last notes' decay, the first row's attack
 
 struct SampleHeader {
     size_t lengthBytes;
@@ -77,7 +85,7 @@ struct Module {
         return offset < bytes.size() ? static_cast<unsigned char>(bytes[offset]) : 0;
     }
     size_t Word(size_t offset) const {
-        return static_cast<size_t>(Byte(offset) * 256 + Byte(offset + 1));
+        return static_cast<size_t>(Byte(offset)) * 256 + static_cast<size_t>(Byte(offset + 1));
     }
 
     SampleHeader Sample(int number) const {  // number 1..31
@@ -92,6 +100,16 @@ struct Module {
         for (int position = 0; position < 128; ++position)
             highest = std::max(highest, Order(position));
         return highest + 1;
+    }
+    // The signed 8-bit values of a sample, which follow the patterns in sample order.
+    std::vector<int> SampleValues(int number) const {
+        size_t offset = kPatternsOffset + PatternCount() * kPatternBytes;
+        for (int before = 1; before < number; ++before)
+            offset += Sample(before).lengthBytes;
+        std::vector<int> values;
+        for (size_t i = 0; i < Sample(number).lengthBytes; ++i)
+            values.push_back(static_cast<signed char>(Byte(offset + i)));
+        return values;
     }
     Cell At(int pattern, int row, int channel) const {
         const size_t offset =
@@ -140,9 +158,9 @@ double SongSeconds(const Module& module) {
 }
 
 TEST(MusicFiles, AreWellFormedFourChannelModules) {
-    for (const char* file : kMusicFiles) {
-        SCOPED_TRACE(file);
-        const Module module = LoadModule(file);
+    for (const MusicFile& file : kMusicFiles) {
+        SCOPED_TRACE(file.path);
+        const Module module = LoadModule(file.path);
         ASSERT_GT(module.bytes.size(), kPatternsOffset);
         EXPECT_EQ(module.bytes.substr(kSignatureOffset, 4), "M.K.");
         ASSERT_GE(module.SongLength(), 1);
@@ -182,12 +200,40 @@ TEST(MusicFiles, AreWellFormedFourChannelModules) {
     }
 }
 
-TEST(MusicFiles, EachSongLastsHalfAMinuteToAMinuteAndAHalf) {
-    for (const char* file : kMusicFiles) {
-        const double seconds = SongSeconds(LoadModule(file));
-        std::printf("%-32s %5.1f s\n", file, seconds);
-        EXPECT_GE(seconds, kShortestSongSeconds) << file;
-        EXPECT_LE(seconds, kLongestSongSeconds) << file;
+// A looping sample keeps playing its loop as long as the note lasts, so the loop must be
+// centred as well as the whole.
+TEST(MusicFiles, EveryInstrumentIsCentredOnZero) {
+    const auto offset = [](std::vector<int>::const_iterator from,
+                           std::vector<int>::const_iterator to) {
+        double sum = 0.0;
+        for (auto value = from; value != to; ++value)
+            sum += *value;
+        return to > from ? sum / static_cast<double>(to - from) / 128.0 : 0.0;
+    };
+    for (const MusicFile& file : kMusicFiles) {
+        const Module module = LoadModule(file.path);
+        for (int number = 1; number <= kSamples; ++number) {
+            const SampleHeader sample = module.Sample(number);
+            if (sample.lengthBytes == 0) continue;
+            const std::vector<int> values = module.SampleValues(number);
+            const double whole = offset(values.begin(), values.end());
+            EXPECT_LT(std::fabs(whole), kLargestInstrumentOffset)
+                << file.path << " sample " << number << " is off centre by " << whole;
+            if (sample.loopLengthBytes <= 2) continue;  // no loop: it ends in silence
+            const auto loop = values.begin() + static_cast<long>(sample.loopStartBytes);
+            const double looped = offset(loop, loop + static_cast<long>(sample.loopLengthBytes));
+            EXPECT_LT(std::fabs(looped), kLargestInstrumentOffset)
+                << file.path << " sample " << number << " loops off centre by " << looped;
+        }
+    }
+}
+
+TEST(MusicFiles, EachSongLastsAsLongAsItsPlaceInTheGameWants) {
+    for (const MusicFile& file : kMusicFiles) {
+        const double seconds = SongSeconds(LoadModule(file.path));
+        std::printf("%-32s %5.1f s\n", file.path, seconds);
+        EXPECT_GE(seconds, file.shortestSeconds) << file.path;
+        EXPECT_LE(seconds, file.longestSeconds) << file.path;
     }
 }
 
@@ -290,12 +336,12 @@ TEST(MusicFiles, PlayAudiblyThroughTheMixerFromFirstToLastRow) {
     const double valuesPerSecond = CapturedValuesPerSecond(capturePath);
     ASSERT_GT(valuesPerSecond, 0.0) << "the reference tone left no trace";
     std::printf("disk driver: %.0f captured values per second of mixer output\n", valuesPerSecond);
-    for (const char* file : kMusicFiles) {
-        SCOPED_TRACE(file);
+    for (const MusicFile& file : kMusicFiles) {
+        SCOPED_TRACE(file.path);
         Mix_MusicType type = MUS_NONE;
         bool songEnded = false;
         const Loudness loudness = Measure(CaptureMixerOutput(capturePath, [&] {
-            Mix_Music* music = Mix_LoadMUS((SourceDirectory() + "/" + file).c_str());
+            Mix_Music* music = Mix_LoadMUS((SourceDirectory() + "/" + file.path).c_str());
             ASSERT_NE(music, nullptr) << Mix_GetError();
             type = Mix_GetMusicType(music);
             Mix_VolumeMusic(MIX_MAX_VOLUME);
@@ -305,8 +351,8 @@ TEST(MusicFiles, PlayAudiblyThroughTheMixerFromFirstToLastRow) {
             Mix_FreeMusic(music);
         }));
         const double audibleSeconds = loudness.audibleValues / valuesPerSecond;
-        const double songSeconds = SongSeconds(LoadModule(file));
-        std::printf("%-32s audible %5.1f s of %5.1f s, rms %5.0f, peak %5d%s\n", file,
+        const double songSeconds = SongSeconds(LoadModule(file.path));
+        std::printf("%-32s audible %5.1f s of %5.1f s, rms %5.0f, peak %5d%s\n", file.path,
                     audibleSeconds, songSeconds, loudness.rms, loudness.peak,
                     songEnded ? "" : " (real-time driver: opening only)");
         EXPECT_EQ(type, MUS_MOD);

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "audio.h"
+#include "logic.h"
 #include "test_paths.h"
 
 // The balance a player hears at the default volumes: the game's own mixer plays the shipped
@@ -105,14 +109,23 @@ private:
     std::vector<std::int16_t> samples_;
 };
 
-// Loudness of an effect as heard: its RMS from its first to its last audible sample.
-double EffectDb(const std::vector<std::int16_t>& samples) {
+// From the first to just past the last audible sample; empty when nothing is audible.
+struct Span {
+    size_t from, to;
+};
+Span AudibleSpan(const std::vector<std::int16_t>& samples) {
     const auto audible = [](std::int16_t sample) { return std::abs(sample) > 8; };
     const auto first = std::find_if(samples.begin(), samples.end(), audible);
     const auto last = std::find_if(samples.rbegin(), samples.rend(), audible);
-    if (first == samples.end()) return -200.0;
-    return RmsDb(samples, static_cast<size_t>(first - samples.begin()),
-                 samples.size() - static_cast<size_t>(last - samples.rbegin()));
+    if (first == samples.end()) return {0, 0};
+    return {static_cast<size_t>(first - samples.begin()),
+            samples.size() - static_cast<size_t>(last - samples.rbegin())};
+}
+
+// Loudness of an effect as heard: its RMS from its first to its last audible sample.
+double EffectDb(const std::vector<std::int16_t>& samples) {
+    const Span span = AudibleSpan(samples);
+    return RmsDb(samples, span.from, span.to);
 }
 
 // Loudness of 0.4 s windows that are not silent, sorted.
@@ -127,11 +140,198 @@ std::vector<double> WindowLoudness(const std::vector<std::int16_t>& samples, int
     return levels;
 }
 
+// A track or an effect further off centre than this, of full scale, is heard as thumps.
+constexpr double kLargestDcOffset = 0.005;
+
 double Percentile(const std::vector<double>& sorted, double share) {
     return sorted.empty() ? -200.0 : sorted[static_cast<size_t>(share * (sorted.size() - 1))];
 }
 
 }  // namespace
+
+namespace {
+
+// The tracks as the player hears them at the loudest music volume the options offer.
+// Pitch classes are read from the bass's first overtones to the top of the tunes.
+constexpr double kLowestPitchHz = 80.0;
+constexpr double kHighestPitchHz = 2500.0;
+// 2.7 Hz apart at 22050 Hz, finer than the 4.8 Hz between the lowest two semitones read.
+constexpr size_t kSpectrumSamples = 8192;
+constexpr int kPitchClasses = 12;
+constexpr const char* kPitchClassNames[kPitchClasses] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                                         "F#", "G",  "G#", "A",  "A#", "B"};
+// How often each pitch class sounds in a major and in a minor key, from C (Krumhansl and
+// Kessler's listening tests); a profile is in the key whose turned table it follows best.
+constexpr double kMajorKeyProfile[kPitchClasses] = {6.35, 2.23, 3.48, 2.33, 4.38, 4.09,
+                                                    2.52, 5.19, 2.39, 3.66, 2.29, 2.88};
+constexpr double kMinorKeyProfile[kPitchClasses] = {6.33, 2.68, 3.52, 5.38, 2.60, 3.53,
+                                                    2.54, 4.75, 3.98, 2.69, 3.34, 3.17};
+
+using PitchClassProfile = std::array<double, kPitchClasses>;
+
+// The five tracks recorded once, in track order.
+struct TrackRecordings {
+    int rate = 0;
+    std::vector<std::vector<std::int16_t>> tracks;
+};
+
+const TrackRecordings& TracksAtLoudestVolume() {
+    static const TrackRecordings recordings = [] {
+        TrackRecordings recorded;
+        MixRecorder recorder;
+        if (!recorder.Started()) return recorded;
+        testing::internal::CaptureStdout();
+        Audio* mixer = new Audio();
+        const bool working = mixer->SetupAudio();
+        testing::internal::GetCapturedStdout();
+        if (working && Mix_QuerySpec(&recorded.rate, nullptr, nullptr) != 0) {
+            mixer->MusicVolume = MIX_MAX_VOLUME;
+            for (Uint8 track = 0; track < kNumberOfMusicTracks; track++)
+                recorded.tracks.push_back(
+                    recorder.Record(0, recorded.rate, [&] { mixer->PlayMusic(track, 0); }));
+        }
+        delete mixer;
+        return recorded;
+    }();
+    return recordings;
+}
+
+// An in-place radix-2 transform; the size must be a power of two.
+void FourierTransform(std::vector<std::complex<double>>& values) {
+    const size_t count = values.size();
+    for (size_t i = 1, j = 0; i < count; i++) {
+        size_t bit = count >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j |= bit;
+        if (i < j) std::swap(values[i], values[j]);
+    }
+    for (size_t length = 2; length <= count; length <<= 1) {
+        const std::complex<double> turn = std::polar(1.0, -2.0 * M_PI / length);
+        for (size_t start = 0; start < count; start += length) {
+            std::complex<double> twiddle = 1.0;
+            for (size_t k = 0; k < length / 2; k++) {
+                const std::complex<double> even = values[start + k];
+                const std::complex<double> odd = values[start + k + length / 2] * twiddle;
+                values[start + k] = even + odd;
+                values[start + k + length / 2] = even - odd;
+                twiddle *= turn;
+            }
+        }
+    }
+}
+
+// The share of the sound's spectrum in each pitch class, over the whole recording.
+PitchClassProfile PitchClasses(const std::vector<std::int16_t>& samples, int rate) {
+    std::vector<int> classOfBin(kSpectrumSamples / 2, -1);
+    for (size_t bin = 1; bin < classOfBin.size(); bin++) {
+        const double hz = static_cast<double>(bin) * rate / kSpectrumSamples;
+        if (hz < kLowestPitchHz || hz > kHighestPitchHz) continue;
+        const long semitone = std::lround(69.0 + 12.0 * std::log2(hz / 440.0));  // 60 is C
+        classOfBin[bin] = static_cast<int>(semitone % kPitchClasses);
+    }
+    PitchClassProfile profile{};
+    std::vector<std::complex<double>> frame(kSpectrumSamples);
+    for (size_t at = 0; at + kSpectrumSamples <= samples.size(); at += kSpectrumSamples) {
+        for (size_t i = 0; i < kSpectrumSamples; i++) {
+            const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / kSpectrumSamples);
+            frame[i] = hann * samples[at + i];
+        }
+        FourierTransform(frame);
+        for (size_t bin = 1; bin < classOfBin.size(); bin++)
+            if (classOfBin[bin] >= 0) profile[classOfBin[bin]] += std::abs(frame[bin]);
+    }
+    return profile;
+}
+
+// How alike two profiles rise and fall: 1 the same shape, 0 unrelated, -1 opposite.
+template <typename A, typename B>
+double Correlation(const A& a, const B& b) {
+    double meanA = 0.0, meanB = 0.0;
+    for (int i = 0; i < kPitchClasses; i++) {
+        meanA += a[i] / kPitchClasses;
+        meanB += b[i] / kPitchClasses;
+    }
+    double product = 0.0, squaresA = 0.0, squaresB = 0.0;
+    for (int i = 0; i < kPitchClasses; i++) {
+        product += (a[i] - meanA) * (b[i] - meanB);
+        squaresA += (a[i] - meanA) * (a[i] - meanA);
+        squaresB += (b[i] - meanB) * (b[i] - meanB);
+    }
+    return product / std::sqrt(squaresA * squaresB);
+}
+
+struct Key {
+    int tonic;  // pitch class
+    bool minor;
+    double fit;  // how well the profile follows the key's table
+    bool operator==(const Key& other) const { return tonic == other.tonic && minor == other.minor; }
+};
+
+Key KeyOf(const PitchClassProfile& profile) {
+    Key best{0, false, -2.0};
+    for (int tonic = 0; tonic < kPitchClasses; tonic++) {
+        for (bool minor : {false, true}) {
+            PitchClassProfile turned{};
+            for (int i = 0; i < kPitchClasses; i++)
+                turned[(tonic + i) % kPitchClasses] =
+                    minor ? kMinorKeyProfile[i] : kMajorKeyProfile[i];
+            const double fit = Correlation(profile, turned);
+            if (fit > best.fit) best = {tonic, minor, fit};
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(MusicTracks, StayCentredOnZeroAtTheLoudestMusicVolume) {
+    const TrackRecordings& recordings = TracksAtLoudestVolume();
+    ASSERT_EQ(recordings.tracks.size(), static_cast<size_t>(kNumberOfMusicTracks))
+        << "the game's mixer plays the shipped tracks";
+    for (Uint8 track = 0; track < kNumberOfMusicTracks; track++) {
+        const std::vector<std::int16_t>& mix = recordings.tracks[track];
+        ASSERT_FALSE(mix.empty()) << kTrackNames[track];
+        double sum = 0.0;
+        for (std::int16_t sample : mix)
+            sum += sample;
+        const double offset = sum / static_cast<double>(mix.size()) / 32768.0;
+        std::printf("music %-15s DC offset %+.5f of full scale\n", kTrackNames[track], offset);
+        EXPECT_LT(std::fabs(offset), kLargestDcOffset) << kTrackNames[track];
+    }
+}
+
+TEST(MusicTracks, EachIsInAKeyOfItsOwn) {
+    const TrackRecordings& recordings = TracksAtLoudestVolume();
+    ASSERT_EQ(recordings.tracks.size(), static_cast<size_t>(kNumberOfMusicTracks))
+        << "the game's mixer plays the shipped tracks";
+    PitchClassProfile profiles[kNumberOfMusicTracks];
+    Key keys[kNumberOfMusicTracks];
+    for (Uint8 track = 0; track < kNumberOfMusicTracks; track++) {
+        profiles[track] = PitchClasses(recordings.tracks[track], recordings.rate);
+        keys[track] = KeyOf(profiles[track]);
+        std::printf("music %-15s in %s %s (follows the key's table %+.2f)\n", kTrackNames[track],
+                    kPitchClassNames[keys[track].tonic], keys[track].minor ? "minor" : "major",
+                    keys[track].fit);
+    }
+    // Two major keys a fifth apart share all but one note; tracks must stand further apart.
+    PitchClassProfile fifthAbove{};
+    for (int i = 0; i < kPitchClasses; i++)
+        fifthAbove[(i + 7) % kPitchClasses] = kMajorKeyProfile[i];
+    const double neighbouringKeys = Correlation(kMajorKeyProfile, fifthAbove);
+    std::printf("two major keys a fifth apart correlate %+.2f\n", neighbouringKeys);
+    for (Uint8 track = 0; track < kNumberOfMusicTracks; track++) {
+        for (Uint8 other = track + 1; other < kNumberOfMusicTracks; other++) {
+            const double alike = Correlation(profiles[track], profiles[other]);
+            std::printf("music %-15s and %-15s pitch classes correlate %+.2f\n", kTrackNames[track],
+                        kTrackNames[other], alike);
+            EXPECT_LT(alike, neighbouringKeys)
+                << kTrackNames[track] << " and " << kTrackNames[other] << " sound too alike";
+            EXPECT_FALSE(keys[track] == keys[other])
+                << kTrackNames[track] << " and " << kTrackNames[other] << " share a key";
+        }
+    }
+}
 
 TEST(SoundBalance, EffectsStandLevelWithTheMusicAtTheDefaultVolumes) {
     MixRecorder recorder;
@@ -180,4 +380,204 @@ TEST(SoundBalance, EffectsStandLevelWithTheMusicAtTheDefaultVolumes) {
         EXPECT_NEAR(effectDb, musicDb, 4.0) << effect.name << " as heard over the music";
     }
     delete mixer;
+}
+
+namespace {
+
+// The band the pellet bite sounds in: above the music's bass and melody and the scared siren,
+// below the hiss of the drums.
+constexpr double kBiteBandLowHz = 1500.0;
+constexpr double kBiteBandHighHz = 3000.0;
+// A bite heard clearly through a masker stands this far above it in its own band.
+constexpr double kBiteAboveMaskerDb = 6.0;
+// Copies of the screech started together by every ghost that sees the hero at once.
+constexpr double kBurstAboveOneScreechDb = 3.0;
+// A sound that starts or stops within half a millisecond is heard as a click.
+constexpr double kEdgeSeconds = 0.0005;
+constexpr double kEdgeBelowLoudestDb = 12.0;
+
+// Every effect as the game plays it: the looping one is heard through its joint, not its ends.
+struct PlayedEffect {
+    const char* name;
+    Uint8 number;
+    int loops;
+};
+constexpr PlayedEffect kPlayedEffects[] = {
+    {"click", kSoundClick, kPlayOnce},
+    {"pellet bite", kSoundPellet, kPlayOnce},
+    {"start jingle", kSoundStart, kPlayOnce},
+    {"scared siren", kSoundScaredGhosts, kLoopForever},
+    {"ghost eaten", kSoundGhostEaten, kPlayOnce},
+    {"death", kSoundPlayerCaught, kPlayOnce},
+    {"extra life", kSoundExtraLife, kPlayOnce},
+    {"screech", kSoundPlayerSpotted, kPlayOnce},
+    {"eyes home", kSoundEyesHome, kPlayOnce},
+    {"woman scream", kSoundWomanScream, kPlayOnce},
+    {"ghost scream", kSoundGhostScream, kPlayOnce},
+};
+static_assert(sizeof kPlayedEffects / sizeof kPlayedEffects[0] == kNumberOfSoundEffects,
+              "every effect");
+
+// A second-order section of the audio cookbook's filters, at a Butterworth Q.
+class Biquad {
+public:
+    Biquad(bool highPass, double cornerHz, int rate) {
+        const double w = 2.0 * M_PI * cornerHz / rate, alpha = std::sin(w) / std::sqrt(2.0);
+        const double c = std::cos(w), a0 = 1.0 + alpha;
+        const double side = highPass ? (1.0 + c) / 2.0 : (1.0 - c) / 2.0;
+        b0_ = side / a0;
+        b1_ = (highPass ? -2.0 : 2.0) * side / a0;
+        b2_ = side / a0;
+        a1_ = -2.0 * c / a0;
+        a2_ = (1.0 - alpha) / a0;
+    }
+    double Step(double x) {
+        const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+        x2_ = x1_;
+        x1_ = x;
+        y2_ = y1_;
+        y1_ = y;
+        return y;
+    }
+
+private:
+    double b0_, b1_, b2_, a1_, a2_;
+    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+};
+
+// The part of the mix inside the bite's band, through fourth-order slopes on both sides.
+std::vector<std::int16_t> InBiteBand(const std::vector<std::int16_t>& samples, int rate) {
+    Biquad stages[] = {{true, kBiteBandLowHz, rate},
+                       {true, kBiteBandLowHz, rate},
+                       {false, kBiteBandHighHz, rate},
+                       {false, kBiteBandHighHz, rate}};
+    std::vector<std::int16_t> band;
+    band.reserve(samples.size());
+    for (std::int16_t sample : samples) {
+        double value = sample;
+        for (Biquad& stage : stages)
+            value = stage.Step(value);
+        band.push_back(
+            static_cast<std::int16_t>(std::lround(std::clamp(value, -32768.0, 32767.0))));
+    }
+    return band;
+}
+
+// The loudest stretch of `seconds` anywhere in the mix.
+double LoudestWindowDb(const std::vector<std::int16_t>& samples, int rate, double seconds) {
+    const size_t window = std::max<size_t>(1, static_cast<size_t>(seconds * rate));
+    double loudest = -200.0;
+    for (size_t at = 0; at + window <= samples.size(); at += std::max<size_t>(1, window / 4))
+        loudest = std::max(loudest, RmsDb(samples, at, at + window));
+    return loudest;
+}
+
+// The game's own mixer on SDL's disk driver, with every track and effect loaded.
+class SoundCheck : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(recorder_.Started()) << SDL_GetError();
+        testing::internal::CaptureStdout();
+        mixer_ = new Audio();
+        const bool working = mixer_->SetupAudio();
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(working) << "the shipped tracks and effects load into the mixer";
+        ASSERT_NE(Mix_QuerySpec(&rate_, nullptr, nullptr), 0);
+    }
+    void TearDown() override { delete mixer_; }
+
+    std::vector<std::int16_t> RecordEffect(Uint8 effect, int loops, double seconds, int copies) {
+        return recorder_.Record(seconds, rate_, [&] {
+            for (int copy = 0; copy < copies; copy++)
+                mixer_->PlayDigitalSoundFX(effect, loops);
+        });
+    }
+
+    MixRecorder recorder_;
+    Audio* mixer_ = nullptr;
+    int rate_ = 0;
+};
+
+}  // namespace
+
+TEST_F(SoundCheck, ScreechBurstOfEveryGhostStaysNearOneScreech) {
+    constexpr double kScreechSeconds = 0.5, kLoudnessWindowSeconds = 0.05;
+    const double single =
+        LoudestWindowDb(RecordEffect(kSoundPlayerSpotted, kPlayOnce, kScreechSeconds, 1), rate_,
+                        kLoudnessWindowSeconds);
+    // Every ghost at a tile centre in the hero's line sees him in the same frame, and a ghost
+    // on his tile sees him along all four lines: the copies start on the same sample.
+    for (int ghosts : {2, kNumberOfGhosts}) {
+        const double burst =
+            LoudestWindowDb(RecordEffect(kSoundPlayerSpotted, kPlayOnce, kScreechSeconds, ghosts),
+                            rate_, kLoudnessWindowSeconds);
+        std::printf("screech: one %6.1f dBFS, %d at once %6.1f dBFS (%+.1f dB)\n", single, ghosts,
+                    burst, burst - single);
+        EXPECT_LE(burst - single, kBurstAboveOneScreechDb) << ghosts << " ghosts";
+    }
+}
+
+TEST_F(SoundCheck, PelletBiteStandsOutOfTheInGameMusicAndTheScaredSiren) {
+    const std::vector<std::int16_t> bite = RecordEffect(kSoundPellet, kPlayOnce, 0.3, 1);
+    const Span span = AudibleSpan(bite);
+    const double biteDb = RmsDb(bite, span.from, span.to);
+    const double biteBandDb = RmsDb(InBiteBand(bite, rate_), span.from, span.to);
+    std::printf("bite: %6.1f dBFS, %6.1f dBFS in %.0f-%.0f Hz\n", biteDb, biteBandDb,
+                kBiteBandLowHz, kBiteBandHighHz);
+
+    // Over the board's music the bite must stand out of the music's loud passages as well.
+    const double biteLength = static_cast<double>(span.to - span.from) / rate_;
+    for (Uint8 track : {kMusicInGame, kMusicLastBoard}) {
+        const std::vector<std::int16_t> music =
+            recorder_.Record(0, rate_, [&] { mixer_->PlayMusic(track, 0); });
+        const std::vector<double> windows = WindowLoudness(music, rate_);
+        const std::vector<std::int16_t> band = InBiteBand(music, rate_);
+        std::vector<double> bandWindows;
+        const size_t window = std::max<size_t>(1, static_cast<size_t>(biteLength * rate_));
+        for (size_t at = 0; at + window <= band.size(); at += window)
+            bandWindows.push_back(RmsDb(band, at, at + window));
+        std::sort(bandWindows.begin(), bandWindows.end());
+        const double loudDb = Percentile(windows, 0.9), loudBandDb = Percentile(bandWindows, 0.9);
+        std::printf(
+            "music %-15s loud passages %6.1f dBFS, %6.1f dBFS in the band: bite %+.1f dB, "
+            "%+.1f dB in the band\n",
+            kTrackNames[track], loudDb, loudBandDb, biteDb - loudDb, biteBandDb - loudBandDb);
+        EXPECT_GE(biteBandDb - loudBandDb, kBiteAboveMaskerDb)
+            << "the bite over the " << kTrackNames[track] << " track";
+    }
+
+    const std::vector<std::int16_t> siren = RecordEffect(kSoundScaredGhosts, kLoopForever, 2.0, 1);
+    const double sirenDb = RmsDb(siren, 0, siren.size());
+    const double sirenBandDb = RmsDb(InBiteBand(siren, rate_), 0, siren.size());
+    std::printf(
+        "scared siren %6.1f dBFS, %6.1f dBFS in the band: bite %+.1f dB, %+.1f dB in the "
+        "band\n",
+        sirenDb, sirenBandDb, biteDb - sirenDb, biteBandDb - sirenBandDb);
+    EXPECT_GE(biteBandDb - sirenBandDb, kBiteAboveMaskerDb) << "the bite over the scared siren";
+}
+
+TEST_F(SoundCheck, EveryEffectIsCentredAndStartsAndStopsWithoutAClick) {
+    const size_t edge = static_cast<size_t>(kEdgeSeconds * rate_);
+    for (const PlayedEffect& effect : kPlayedEffects) {
+        const Mix_Chunk* chunk = mixer_->SoundFX[effect.number];
+        ASSERT_NE(chunk, nullptr) << effect.name;
+        const auto* first = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+        const std::vector<std::int16_t> samples(first, first + chunk->alen / sizeof(std::int16_t));
+        ASSERT_GT(samples.size(), 4 * edge) << effect.name;
+        double sum = 0.0;
+        for (std::int16_t sample : samples)
+            sum += sample;
+        const double offset = sum / static_cast<double>(samples.size()) / 32768.0;
+        const double loudest = LoudestWindowDb(samples, rate_, kEdgeSeconds);
+        const double startDb = RmsDb(samples, 0, edge);
+        const double endDb = RmsDb(samples, samples.size() - edge, samples.size());
+        std::printf(
+            "%-13s DC offset %+.5f  first and last 0.5 ms %6.1f and %6.1f dB under the "
+            "loudest\n",
+            effect.name, offset, loudest - startDb, loudest - endDb);
+        EXPECT_LT(std::fabs(offset), kLargestDcOffset) << effect.name;
+        if (effect.loops == kLoopForever) continue;
+        EXPECT_GE(loudest - startDb, kEdgeBelowLoudestDb) << effect.name << " starts with a click";
+        EXPECT_GE(loudest - endDb, kEdgeBelowLoudestDb) << effect.name << " stops with a click";
+    }
 }

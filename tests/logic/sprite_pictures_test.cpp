@@ -137,8 +137,10 @@ double RelativeLuminance(const Rgba& p) {
 }
 
 // The wall fills half the picture and is multiplied by the level's tint, down to (1, 0.2, 0.2):
-// it must stay a dark, cool block behind every actor, with a lit edge that shows its shape.
-TEST(SpritePictures, WallBlockIsOpaqueDarkAndCoolWithALitEdge) {
+// it must stay a dark block behind every actor whose brightness lies in the red every tint
+// keeps, so the last board's walls do not sink into the floor, with a lit edge that shows its
+// shape.
+TEST(SpritePictures, WallBlockIsOpaqueDarkAndCarriedByRedWithALitEdge) {
     const Picture wall = LoadGraphic("BoundaryLEGO.png");
     ASSERT_TRUE(wall.Loaded());
     double luminance = 0.0, red = 0.0, green = 0.0, blue = 0.0;
@@ -151,8 +153,8 @@ TEST(SpritePictures, WallBlockIsOpaqueDarkAndCoolWithALitEdge) {
     }
     const double count = static_cast<double>(wall.pixels.size());
     EXPECT_LT(luminance / count, 0.2) << "darker than the hero and the ghosts";
-    EXPECT_GT(blue, red * 1.2) << "cool";
-    EXPECT_GT(blue, green * 1.2) << "cool";
+    EXPECT_GT(red, green * 2) << "the tint takes the green away";
+    EXPECT_GT(red, blue * 1.2) << "the tint takes the blue away";
     // The top edge catches the light, the middle of the face does not.
     double edge = 0.0, face = 0.0;
     for (int x = 8; x < wall.width - 8; ++x) {

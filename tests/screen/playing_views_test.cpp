@@ -1,6 +1,7 @@
 // The playing screen as the player sees it on the first and the last board: the walls stay
 // darker than every actor and never take a ghost's colour, the scared ghosts stand apart
-// from every ghost's own colour, and the hero stays visible while he dies.
+// from every ghost's own colour, and the hero stays visible while he dies. On every board,
+// under its own tint, the walls' faces stand out from the floor and their bevels read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,6 +59,11 @@ Patch Measure(const std::vector<std::uint8_t>& rgb, int width, int cx, int cy, i
     patch.b /= count;
     patch.luminance /= count;
     return patch;
+}
+
+// Relative luminance contrast, (L1 + 0.05) / (L2 + 0.05).
+double Contrast(double lighter, double darker) {
+    return (lighter + 0.05) / (darker + 0.05);
 }
 
 double HueDistance(double a, double b) {
@@ -179,10 +185,59 @@ TEST_F(PlayingViews, WallsStayBehindEveryActorOnTheFirstAndLastBoard) {
             EXPECT_FALSE(alike) << "board " << board << ": the wall takes the "
                                 << kGhostNames[ghost] << " ghost's colour";
         }
-        if (board == 1) {
-            EXPECT_GT(wall.b, wall.r) << "a cool wall";
-            EXPECT_GT(wall.b, wall.g) << "a cool wall";
-        }
+    }
+}
+
+TEST_F(PlayingViews, WallFacesStandOutOfTheFloorAndTheirBevelsReadOnEveryBoard) {
+    constexpr double kFaceOnFloor = 2.0, kBevelOnFace = 1.5;
+    for (int board = 1; board <= kLastBoardLevel; board++) {
+        ShowBoard(board);
+        for (bool& active : logic->GhostActive)
+            active = false;
+        Frame();
+        SaveScreenshot("playing-board-" + std::to_string(board) + "-walls");
+        Look();
+        // Whole tiles clear of the score line, the mini-map and the hero, each measured where
+        // nothing else is drawn: a wall between its studs and along its top and bottom edges,
+        // the floor in the corners away from the pellet.
+        double face = 0, lit = 0, shade = 0, floor = 0;
+        int walls = 0, floors = 0;
+        for (int dy = -kViewRowsEachSide; dy <= kViewRowsEachSide; dy++)
+            for (int dx = -kViewColumnsEachSide; dx <= kViewColumnsEachSide; dx++) {
+                const int x = logic->PlayerPlayfieldX + dx, y = logic->PlayerPlayfieldY + dy;
+                int sx = 0, sy = 0;
+                Centre(x, y, &sx, &sy);
+                const bool inView =
+                    sx >= 96 && sx <= 544 && sy >= 112 && sy <= 400 && !(sx > 470 && sy > 300);
+                if (!inView || x < 0 || y < 0 || x >= kBoardSize || y >= kBoardSize) continue;
+                if (dx == 0 && dy == 0) continue;
+                if (logic->TilePlayfield[x][y] == kTileWall) {
+                    face += Measure(screen_, width_, sx, sy, 3, 3).luminance;
+                    lit += Measure(screen_, width_, sx, sy - 31, 12, 1).luminance;
+                    shade += Measure(screen_, width_, sx, sy + 30, 12, 1).luminance;
+                    walls++;
+                } else {
+                    for (int cornerY : {-20, 20})
+                        for (int cornerX : {-20, 20})
+                            floor += Measure(screen_, width_, sx + cornerX, sy + cornerY, 6, 6)
+                                         .luminance /
+                                     4;
+                    floors++;
+                }
+            }
+        ASSERT_GT(walls, 3) << "board " << board;
+        ASSERT_GT(floors, 3) << "board " << board;
+        face /= walls;
+        lit /= walls;
+        shade /= walls;
+        floor /= floors;
+        std::printf(
+            "board %d: wall face luminance %.3f on floor %.3f: %.2f : 1; lit edge %.2f : 1 "
+            "and shaded edge 1 : %.2f against the face\n",
+            board, face, floor, Contrast(face, floor), Contrast(lit, face), Contrast(face, shade));
+        EXPECT_GE(Contrast(face, floor), kFaceOnFloor) << "board " << board;
+        EXPECT_GE(Contrast(lit, face), kBevelOnFace) << "board " << board << ": the lit edge";
+        EXPECT_GE(Contrast(face, shade), kBevelOnFace) << "board " << board << ": the shaded edge";
     }
 }
 
