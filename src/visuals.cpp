@@ -34,7 +34,6 @@ Visuals::Visuals()
       TotalNumberOfLoadedTexts(0),
       PresentedFrames(0),
       NextRowToDecode(0),
-      DecodingCancelled(false),
       BlendingPaused(false),
       HeldPictureTexture(0),
       HeldPictureWidth(0),

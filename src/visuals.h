@@ -171,8 +171,7 @@ public:
     std::vector<std::thread> DecodingThreads;
     std::mutex DecodingLock;
     std::condition_variable PictureDecoded;
-    size_t NextRowToDecode;  // under DecodingLock
-    bool DecodingCancelled;  // under DecodingLock
+    size_t NextRowToDecode;  // under DecodingLock; past the last row once stopped
     // Starts the workers; a decoding already under way goes on.
     void StartDecodingSprites();
     // Waits for the picture of the table's row (decoding it here when no worker runs).

@@ -255,14 +255,13 @@ constexpr int kDecodingThreads = 2;
 // A worker's loop, which the loader also runs itself when no worker could be
 // started: takes the next row, decodes its picture (once for a file listed
 // under several rows) and finds what the loader keeps of its texels, until every
-// row is done or the decoding is cancelled.
+// row is done or the decoding is stopped.
 void DecodeSpritePictures(Visuals& owner) {
     for (;;) {
         size_t row = 0;
         {
             const std::lock_guard<std::mutex> hold(owner.DecodingLock);
-            if (owner.DecodingCancelled || owner.NextRowToDecode >= owner.DecodedPictures.size())
-                return;
+            if (owner.NextRowToDecode >= owner.DecodedPictures.size()) return;
             row = owner.NextRowToDecode++;
         }
         Visuals::DecodedPicture picture{};
@@ -356,7 +355,6 @@ void Visuals::StartDecodingSprites() {
     if (!DecodedPictures.empty()) return;
     DecodedPictures.assign(kSpriteTableRows, DecodedPicture{});
     NextRowToDecode = 0;
-    DecodingCancelled = false;
     PrepareForWorkers();
     // Without a worker, the loader decodes the pictures itself.
     try {
@@ -377,7 +375,7 @@ Visuals::DecodedPicture& Visuals::TakeDecodedSprite(int row) {
 void Visuals::StopDecodingSprites() {
     {
         const std::lock_guard<std::mutex> hold(DecodingLock);
-        DecodingCancelled = true;
+        NextRowToDecode = DecodedPictures.size();
     }
     for (std::thread& worker : DecodingThreads)
         worker.join();
