@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Soaks the real game: starts the binary on a private X server and drives it with random
 # keys, clicks and window resizes for the given time, restarting it whenever it quits
-# (and now and then on purpose). Records every exit code and the resident memory, and
-# fails on a crash or hang, a sanitizer report from our sources, a lost options file, or
-# memory that keeps growing within a run.
+# (and now and then on purpose, with SIGTERM, SIGINT or SIGHUP). Records every exit code
+# and the resident memory, and fails on a crash or hang, a sanitizer report from our
+# sources, a lost options file, or memory that keeps growing within a run.
 #
 #   bash scripts/soak.sh [--seconds N] [--binary PATH] [--seed N] [--longest-run N]
 #
@@ -62,6 +62,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0:quarantine_size_mb=16"
 
 keys=(Up Down Left Right Up Down Left Right space Return Escape z x c a q w F1 F2 BackSpace 1 9)
 sizes=("640 480" "800 600" "1024 768" "320 240" "1280 1024" "500 700")
+# A run not ended by the game itself is ended as a desktop session, Ctrl+C or a closed
+# terminal ends it; each is a quit with the session saved.
+end_signals=(TERM INT HUP)
 faults=0
 runs=0
 peak_kb=0
@@ -154,13 +157,14 @@ while ((SECONDS < deadline)); do
     sleep 0.0$((RANDOM % 9 + 1))
   done
   if kill -0 "$game_pid" 2>/dev/null; then
-    kill -TERM "$game_pid"
+    end_signal=${end_signals[RANDOM % ${#end_signals[@]}]}
+    kill -"$end_signal" "$game_pid"
     for _ in $(seq 150); do
       kill -0 "$game_pid" 2>/dev/null || break
       sleep 0.1
     done
     if kill -0 "$game_pid" 2>/dev/null; then
-      fault "run ${runs} did not quit within 15 s of SIGTERM"
+      fault "run ${runs} did not quit within 15 s of SIG${end_signal}"
       kill -KILL "$game_pid"
     fi
   fi

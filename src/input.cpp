@@ -34,7 +34,7 @@ constexpr KeyCodeRow kKeyCodes[] = {
 };
 static_assert(sizeof kKeyCodes / sizeof kKeyCodes[0] == 11, "every key that gives a code");
 
-// Held arrow keys, the first held one wins.
+// Arrow keys held or pressed during the frame, the first one in this order wins.
 constexpr struct {
     SDLKey key;
     Uint8 direction;
@@ -44,7 +44,17 @@ constexpr struct {
     {SDLK_LEFT, kDirectionLeft},
     {SDLK_RIGHT, kDirectionRight},
 };
-static_assert(sizeof kArrowKeys / sizeof kArrowKeys[0] == 4, "four arrow keys");
+constexpr int kArrowKeyCount = sizeof kArrowKeys / sizeof kArrowKeys[0];
+static_assert(kArrowKeyCount == 4, "four arrow keys");
+
+// The most events one frame handles: a flood of events (tens of thousands from a broken
+// device or a client) then costs each frame a bounded time, and the rest wait in the queue,
+// in order, for the next frames.
+constexpr int kEventsPerFrame = 64;
+// What a frame of input delay drops from the queue: the presses and releases of the keys,
+// the mouse and the joysticks, which the delay means to ignore. The window's own events
+// (close, focus, resize) wait for the first frame after the delay.
+constexpr Uint32 kDeviceEventMask = SDL_KEYEVENTMASK | SDL_MOUSEEVENTMASK | SDL_JOYEVENTMASK;
 
 constexpr Uint32 kEscapeFrameLock = 17;  // milliseconds per frame once Escape was pressed
 
@@ -87,16 +97,24 @@ JoystickSnapshot TakeSnapshot(SDL_Joystick* device, int axisCount, int buttonCou
     return joystick;
 }
 
-// Every texture belongs to the old OpenGL context, so all of them are reloaded.
+// The runtimes keep the OpenGL context across a new video mode, and with it every
+// texture; where a new context came with the mode, the old one's textures are gone
+// and all of them are loaded again.
 bool ResizeWindow(int width, int height) {
-    visuals->UnloadAllTextsFromMemory();
-    visuals->UnloadSpritesFromMemory();
-    interface->UnloadGUIFromMemory();
-    if (!visuals->SetResizedVideoMode(width, height) ||
-        !interface->CreateAllGUIAndInitialize(false) ||
-        !visuals->LoadSpritesIntoMemoryAndInitialize() || !visuals->LoadAllTextsIntoMemory()) {
+    if (!visuals->SetResizedVideoMode(width, height)) {
         game->CoreFailure = true;
         return false;
+    }
+    if (!visuals->TexturesSurvived()) {
+        visuals->EmptyTextCache();
+        visuals->UnloadAllTextsFromMemory();
+        visuals->UnloadSpritesFromMemory();
+        interface->UnloadGUIFromMemory();
+        if (!interface->CreateAllGUIAndInitialize(false) ||
+            !visuals->LoadSpritesIntoMemoryAndInitialize() || !visuals->LoadAllTextsIntoMemory()) {
+            game->CoreFailure = true;
+            return false;
+        }
     }
     screens->ScreenMustBeDrawn = true;
     return true;
@@ -185,6 +203,10 @@ Input::Input()
       MouseX(0),
       MouseY(0),
       DelayAllUserInput(-1) {
+    // The pointer is read as held state, never from its motion events; kept out of the
+    // queue, a flood of them (tens of thousands a second) cannot fill it and crowd out a
+    // quit or a key.
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
     // Without the joystick subsystem (no window could be opened) there are no joysticks.
     const int joysticks = SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_NumJoysticks() : 0;
     if (joysticks <= 0) {
@@ -229,13 +251,41 @@ char Input::TranslateKey(SDLKey key, bool shiftHeld) const {
 
 namespace {
 
-// Reads every pending event and the held state of keys, mouse and joysticks. A
+// The next queued event of the kinds in the mask, while the frame's bound allows one more.
+bool NextEventOfFrame(Input& state, int handled, Uint32 eventMask) {
+    return handled < kEventsPerFrame &&
+           SDL_PeepEvents(&state.Event, 1, SDL_GETEVENT, eventMask) > 0;
+}
+
+bool MouseButtonHeld(Uint8 mouseButtons, int button) {
+    return (mouseButtons & (1u << button)) != 0;
+}
+
+// During an input delay the presses made in it are dropped; a mouse button pressed in it
+// and still held after it is no new press either.
+void DropDevicePresses(Input& state) {
+    SDL_PumpEvents();
+    int dropped = 0;
+    while (NextEventOfFrame(state, dropped, kDeviceEventMask))
+        dropped++;
+    const Uint8 mouseButtons = SDL_GetMouseState(nullptr, nullptr);
+    for (int button = 0; button < kMouseButtonsRead; button++)
+        state.MouseButtonWasClicked[button] = MouseButtonHeld(mouseButtons, button);
+}
+
+// Reads the frame's pending events and the held state of keys, mouse and joysticks. A
 // failed window resize stops the reading; the game ends after this frame.
 DeviceReadings ReadDevices(Input& state) {
     DeviceReadings readings{};
+    bool arrowWentDown[kArrowKeyCount] = {};
     const Uint8* keys = SDL_GetKeyState(nullptr);
     const bool shiftHeld = keys[SDLK_LSHIFT] || keys[SDLK_RSHIFT];
-    while (SDL_PollEvent(&state.Event)) {
+    bool resized = false;
+    SDL_ResizeEvent lastResize{};
+    // The window's events are fetched once per frame, not again for every event read as
+    // polling does, so that the frame's reading ends with what that one fetch brought.
+    SDL_PumpEvents();
+    for (int handled = 0; NextEventOfFrame(state, handled, SDL_ALLEVENTS); handled++) {
         const SDL_Event& event = state.Event;
         switch (event.type) {
             case SDL_QUIT:
@@ -249,6 +299,8 @@ DeviceReadings ReadDevices(Input& state) {
                     readings.EscapePressed = true;
                     break;
                 }
+                for (int arrow = 0; arrow < kArrowKeyCount; arrow++)
+                    if (kArrowKeys[arrow].key == event.key.keysym.sym) arrowWentDown[arrow] = true;
                 const char code = state.TranslateKey(event.key.keysym.sym, shiftHeld);
                 if (code != 0) readings.Key = code;
                 break;
@@ -259,24 +311,32 @@ DeviceReadings ReadDevices(Input& state) {
                     readings.MouseWentDown[event.button.button - 1] = true;
                 break;
             case SDL_VIDEORESIZE:
-                if (!ResizeWindow(event.resize.w, event.resize.h)) return readings;
+                // A dragged border sends several sizes a frame; the last one is the window's.
+                resized = true;
+                lastResize = event.resize;
+                break;
+            case SDL_VIDEOEXPOSE:
+                readings.PictureLost = true;
                 break;
             default:
                 break;
         }
     }
+    if (resized && !ResizeWindow(lastResize.w, lastResize.h)) return readings;
 
+    // An arrow tapped between two frames is up again when they are read, but its key-down
+    // was among the events: it counts as held for this frame, as a mouse tap counts.
     keys = SDL_GetKeyState(nullptr);
-    for (const auto& arrow : kArrowKeys) {
-        if (keys[arrow.key]) {
-            readings.ArrowDirection = arrow.direction;
+    for (int arrow = 0; arrow < kArrowKeyCount; arrow++) {
+        if (keys[kArrowKeys[arrow].key] || arrowWentDown[arrow]) {
+            readings.ArrowDirection = kArrowKeys[arrow].direction;
             break;
         }
     }
 
     const Uint8 mouseButtons = SDL_GetMouseState(&readings.PointerX, &readings.PointerY);
     for (int button = 0; button < kMouseButtonsRead; button++)
-        readings.MouseHeld[button] = (mouseButtons & (1u << button)) != 0;
+        readings.MouseHeld[button] = MouseButtonHeld(mouseButtons, button);
 
     SDL_Joystick* const devices[] = {state.JoystickDeviceOne, state.JoystickDeviceTwo};
     for (int device = 0; device < 2; device++) {
@@ -295,7 +355,7 @@ DeviceReadings ReadDevices(Input& state) {
 }  // namespace
 
 void Input::GetAllUserInput() {
-    // While input is delayed the events stay queued for the first frame after it.
+    if (DelayAllUserInput >= 0) DropDevicePresses(*this);
     const DeviceReadings readings = DelayAllUserInput >= 0 ? DeviceReadings{} : ReadDevices(*this);
     ApplyUserInput(readings);
 }
@@ -315,7 +375,7 @@ void Input::ApplyUserInput(const DeviceReadings& readings) {
         return;
     }
 
-    if (readings.WindowShownOrHidden) screens->ScreenMustBeDrawn = true;
+    if (readings.WindowShownOrHidden || readings.PictureLost) screens->ScreenMustBeDrawn = true;
     bool quit = readings.WindowClosed;
     if (readings.EscapePressed) {
         if (screens->ScreenToDisplay == kScreenTitle) {

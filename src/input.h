@@ -67,6 +67,7 @@ constexpr int kMouseButtonsRead = 2;  // the left and the middle button
 struct DeviceReadings {
     bool WindowClosed;
     bool WindowShownOrHidden;  // a focus or visibility change
+    bool PictureLost;          // the desktop lost the window's picture (uncovered, restored)
     bool EscapePressed;
     char Key;                           // code of the frame's last key-down that gives one, else 0
     Uint8 ArrowDirection;               // from the held arrow keys

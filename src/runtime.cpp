@@ -1,7 +1,13 @@
-// The window size options, the start-up, the main loop pass and the shut-down.
+// The window size options, the start-up, the main loop pass, the shut-down and the other endings.
 #include "runtime.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sstream>
@@ -37,6 +43,61 @@ const char* SourceFileName(const char* path) {
 
 #define REPORT_ARGUMENT_ERROR(text) \
     std::printf("%s:%d error: %s\n", SourceFileName(__FILE__), __LINE__, text)
+
+// Set by the signals that ask the game to end (a session manager's SIGTERM, Ctrl+C, a
+// closed terminal's SIGHUP) and read once per frame: a flag cannot be lost the way a quit
+// event is when the event queue is full.
+volatile std::sig_atomic_t quitSignalCaught = 0;
+
+// From the loading of the player's session to its save at shutdown.
+bool sessionUnsaved = false;
+
+void CatchQuitSignal(int) {
+    quitSignalCaught = 1;
+}
+
+// The X library ends the process with exit() when the display goes away. The session is
+// saved on that way out too (the save touches no X), and the mixer's audio thread is
+// stopped before the exit path tears down the libraries it runs in.
+void SaveSessionOnUnexpectedExit() {
+    if (!sessionUnsaved) return;
+    sessionUnsaved = false;
+    data->SaveHighScoresAndOptions();
+    delete audio;
+    audio = nullptr;
+}
+
+// Registered once the session is loaded, after the libraries have registered their own
+// exit handlers, so that it runs before them.
+void SaveSessionOnAnyExit() {
+    static bool registered = false;
+    if (!registered) registered = std::atexit(SaveSessionOnUnexpectedExit) == 0;
+    sessionUnsaved = true;
+}
+
+// Installed before SDL starts, so that SDL keeps these handlers instead of putting its own
+// in. With SIGPIPE ignored, a pipe whose reader went away fails the write instead of ending
+// the game before it has saved.
+void InstallSignalHandlers() {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    action.sa_handler = CatchQuitSignal;
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signalNumber, &action, nullptr);
+    action.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+// A descriptor 0 to 2 left closed by the caller would be taken by the next file opened,
+// the X connection among them, and text lines would then be written into it.
+void OpenNullOnClosedStandardDescriptors() {
+    for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; descriptor++) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        // open() takes the lowest free descriptor: this one, as the lower ones are open.
+        open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
+}
 
 }  // namespace
 
@@ -83,6 +144,9 @@ bool Runtime::StringToInt(const char* text, Uint32& value) const {
 }
 
 void StartUpGame(int argc, char** argv) {
+    OpenNullOnClosedStandardDescriptors();
+    quitSignalCaught = 0;
+    InstallSignalHandlers();
     // Progress lines must reach a log or a pipe as they happen, not at exit.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     game = new Game();
@@ -111,6 +175,7 @@ void StartUpGame(int argc, char** argv) {
     audio->SetupAudio();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     data->LoadHighScoresAndOptions();
+    SaveSessionOnAnyExit();
     audio->PlayMusic(kMusicTitle, kPlayOnce);
     std::printf("Main loop...\n");
 }
@@ -121,6 +186,7 @@ bool MainLoopShouldRun() {
 
 void RunMainLoopPass(bool waitForFrame) {
     if (input->KeyOnKeyboardPressedByUser != kQuitRequest) input->GetAllUserInput();
+    if (quitSignalCaught) input->KeyOnKeyboardPressedByUser = kQuitRequest;
     if (input->KeyOnKeyboardPressedByUser == kQuitRequest) game->ExitGame = true;
     game->CalculateFramerate();
     screens->DisplayCurrentScreen();
@@ -141,6 +207,7 @@ void RunMainLoopPass(bool waitForFrame) {
 void ShutDownGame() {
     std::printf("...Quit game\n");
     data->SaveHighScoresAndOptions();
+    sessionUnsaved = false;
     delete runtime;
     runtime = nullptr;
     delete logic;

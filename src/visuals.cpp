@@ -6,6 +6,9 @@
 
 #include "visuals/local.h"
 
+// Xlib's macros (None, Status, ...) must come after every other header.
+#include <GL/glx.h>
+
 using namespace visuals_local;
 
 namespace {
@@ -16,12 +19,29 @@ constexpr const char* kWindowCaption =
 constexpr const char* kIconFile = "data/graphics/Icon.bmp";
 constexpr const char* kRasteriserThreads = "2";
 
+// The size of what the window's OpenGL context draws on, where the GL can tell
+// (on X); false, leaving the sizes as they are, elsewhere.
+bool ReadDrawingSurfaceSize(int* width, int* height) {
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!display || !drawable) return false;
+    unsigned int surfaceWidth = 0;
+    unsigned int surfaceHeight = 0;
+    glXQueryDrawable(display, drawable, GLX_WIDTH, &surfaceWidth);
+    glXQueryDrawable(display, drawable, GLX_HEIGHT, &surfaceHeight);
+    if (surfaceWidth == 0 || surfaceHeight == 0) return false;
+    *width = static_cast<int>(surfaceWidth);
+    *height = static_cast<int>(surfaceHeight);
+    return true;
+}
+
 }  // namespace
 
 Visuals::Visuals()
     : Screen(nullptr),
       ScreenWidth(kDefaultWindowWidth),
       ScreenHeight(kDefaultWindowHeight),
+      FullScreen(false),
       ColorIsRGBA(true),
       R_Mask(0),
       G_Mask(0),
@@ -54,6 +74,9 @@ Visuals::~Visuals() {
 }
 
 bool Visuals::SetupGameWindow(int width, int height) {
+    // The first window opens in the middle of the screen. Only the first: one
+    // runtime reads this at every new video mode and would move the window back
+    // to the middle after each resize, while its border is being dragged.
     setenv("SDL_VIDEO_CENTERED", "1", 1);
     // The game stretches its 640 by 480 space over the window itself. Where the
     // SDL 1.2 interface is provided on top of SDL 2, it would otherwise draw every
@@ -83,16 +106,19 @@ bool Visuals::SetupGameWindow(int width, int height) {
     const bool windowed = width == kDefaultWindowWidth && height == kDefaultWindowHeight;
     const Uint32 modeFlags = SDL_OPENGL | (windowed ? SDL_RESIZABLE : SDL_FULLSCREEN);
     Screen = SDL_SetVideoMode(width, height, 0, modeFlags);
+    unsetenv("SDL_VIDEO_CENTERED");
     if (!Screen) {
         std::printf("ERROR: SDL+OpenGL resizable window create failed\n");
         return false;
     }
     std::printf("SDL+OpenGL resizable window created\n");
+    FullScreen = !windowed;
     ScreenWidth = width;
     ScreenHeight = height;
-
-    // The default viewport already covers the whole window, full screen or not.
-    SetupProjection(width, height, false);
+    // Full screen at a size the screen has no mode for, the desktop may make the
+    // window as large as the screen: the picture fills what is really drawn on.
+    if (FullScreen) ReadDrawingSurfaceSize(&ScreenWidth, &ScreenHeight);
+    SetupProjection(ScreenWidth, ScreenHeight, true);
 
     if (TTF_Init() == -1) {
         std::fprintf(stderr, "ERROR: TTF_Init: %s\n", TTF_GetError());
@@ -117,13 +143,19 @@ bool Visuals::SetResizedVideoMode(int width, int height) {
     WindowSizeSettled = false;
     ScreenWidth = width;
     ScreenHeight = height;
-    Screen = SDL_SetVideoMode(width, height, 0, SDL_OPENGL | SDL_RESIZABLE);
-    if (!Screen) {
-        std::printf("ERROR: SDL+OpenGL window resize failed\n");
-        return false;
+    // A new mode would be a window: full screen keeps its mode, and the event
+    // only says that the desktop gave the window another size.
+    if (FullScreen) {
+        ReadDrawingSurfaceSize(&ScreenWidth, &ScreenHeight);
+    } else {
+        Screen = SDL_SetVideoMode(width, height, 0, SDL_OPENGL | SDL_RESIZABLE);
+        if (!Screen) {
+            std::printf("ERROR: SDL+OpenGL window resize failed\n");
+            return false;
+        }
     }
     std::printf("SDL+OpenGL window resized\n");
-    SetupProjection(width, height, true);
+    SetupProjection(ScreenWidth, ScreenHeight, true);
     // The first picture after a resize starts from a fully transparent black.
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     return true;

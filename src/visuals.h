@@ -128,6 +128,9 @@ public:
     SDL_Surface* Screen;
     int ScreenWidth;
     int ScreenHeight;
+    // Full screen the desktop decides the window's size: the picture is stretched
+    // over whatever it gives, and a resize never sets a windowed mode.
+    bool FullScreen;
     bool ColorIsRGBA;
     Uint32 R_Mask, G_Mask, B_Mask, A_Mask;
     Sprite Sprites[kNumberOfSprites];
@@ -147,9 +150,12 @@ public:
     void DisplayScreenBufferOntoDisplay();
     // The 640 by 480 drawing space over the whole window of the given size.
     void SetupProjection(int width, int height, bool setViewport);
-    // The window's new size: a new video mode and OpenGL context (every texture of
-    // the old one is gone) with the projection over the whole window.
+    // The window's new size, with the projection over all of it: windowed, a new
+    // video mode (TexturesSurvived tells whether its OpenGL context kept the
+    // textures); full screen, the same mode over the size the desktop gave.
     bool SetResizedVideoMode(int width, int height);
+    // True while the textures made so far belong to the current OpenGL context.
+    bool TexturesSurvived() const;
 
     // The file under data/graphics/ that sprite number holds, or null for none.
     static const char* SpriteImageFile(int number);

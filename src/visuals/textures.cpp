@@ -27,6 +27,14 @@ void DrawQuadCorners(float left, float top, float right, float bottom) {
 
 }  // namespace
 
+// A new OpenGL context knows none of the old one's texture names.
+bool Visuals::TexturesSurvived() const {
+    if (!HasGLContext()) return false;
+    for (const Sprite& sprite : Sprites)
+        if (sprite.OGL_Texture != 0) return glIsTexture(sprite.OGL_Texture) == GL_TRUE;
+    return false;
+}
+
 namespace visuals_local {
 
 void DeleteTexture(GLuint& texture, bool haveContext) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "test_paths.h"
@@ -101,6 +102,8 @@ GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::s
         dup2(pipeEnds[1], STDOUT_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
+        for (int descriptor : launch.closedDescriptors)
+            close(descriptor);
         setenv("HOME", home.c_str(), 1);
         unsetenv("APPDATA");
         if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -139,7 +142,7 @@ GameProcess::~GameProcess() {
 
 void GameProcess::ReadAvailableOutput() {
     char buffer[4096];
-    for (;;) {
+    while (outputPipe_ >= 0) {
         const ssize_t count = read(outputPipe_, buffer, sizeof buffer);
         if (count <= 0) break;
         output_.append(buffer, static_cast<size_t>(count));
@@ -189,7 +192,33 @@ bool GameProcess::Running() {
 }
 
 void GameProcess::Terminate() {
-    if (Running()) kill(pid_, SIGTERM);
+    SendSignal(SIGTERM);
+}
+
+void GameProcess::SendSignal(int signalNumber) {
+    if (Running()) kill(pid_, signalNumber);
+}
+
+void GameProcess::CloseOutput() {
+    ReadAvailableOutput();
+    if (outputPipe_ >= 0) close(outputPipe_);
+    outputPipe_ = -1;
+}
+
+bool GameProcess::HasMappedFrom(const std::string& directory) {
+    std::ifstream maps("/proc/" + std::to_string(pid_) + "/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(" " + directory + "/") != std::string::npos) return true;
+    return false;
+}
+
+long GameProcess::ResidentKilobytes() {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
 }
 
 int GameProcess::WaitForExit(int timeoutMilliseconds) {
@@ -218,10 +247,9 @@ void GameProcess::ReleaseKey(const char* keysymName) {
     SendKey(keysymName, false);
 }
 
-void GameProcess::TapKey(const char* keysymName) {
+void GameProcess::TapKey(const char* keysymName, int holdMilliseconds) {
     SendKey(keysymName, true);
-    // The game reads one key code per frame: keep a key down for more than a frame.
-    SleepMilliseconds(40);
+    SleepMilliseconds(holdMilliseconds);
     SendKey(keysymName, false);
     SleepMilliseconds(40);
 }
@@ -251,6 +279,28 @@ void GameProcess::MovePointer(int x, int y) {
     XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &rootX, &rootY,
                           &child);
     XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX, rootY, CurrentTime);
+    XSync(display_, False);
+}
+
+void GameProcess::FloodWithPointerMotion(int events) {
+    if (!display_ || !window_) return;
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 300, 300, &rootX, &rootY,
+                          &child);
+    for (int event = 0; event < events; event++)
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX + event % 2, rootY,
+                             CurrentTime);
+    XSync(display_, False);
+}
+
+void GameProcess::FloodWithClicks(unsigned button, int clicks) {
+    if (!display_) return;
+    for (int click = 0; click < clicks; click++) {
+        XTestFakeButtonEvent(display_, button, True, CurrentTime);
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    }
     XSync(display_, False);
 }
 

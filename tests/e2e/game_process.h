@@ -16,6 +16,7 @@ struct LaunchOptions {
     uid_t user = 0;  // 0: as the test runs; else this user (and group of the same number)
     rlim_t fileSizeLimit = RLIM_INFINITY;
     std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<int> closedDescriptors;  // of 0 to 2, closed when the game starts
 };
 
 // The real chomprix-hero binary in its own process on the test X server,
@@ -37,21 +38,38 @@ public:
     bool WaitForOutput(const std::string& text, int timeoutMilliseconds);
     // Waits for the game window to appear; false after the timeout.
     bool WaitForWindow(int timeoutMilliseconds);
+    // The game's window once WaitForWindow found it, else 0.
+    Window GameWindow() const { return window_; }
     // Waits for the process to end; returns its exit code, or -1 on timeout or a signal.
     int WaitForExit(int timeoutMilliseconds);
     bool Running();
     // Asks the game to quit as the desktop session does at log-out (SIGTERM).
     void Terminate();
+    void SendSignal(int signalNumber);
+    // Stops reading the game's standard output, as a pager that was quit does: the game's
+    // next line then finds a pipe without a reader.
+    void CloseOutput();
+    // The game's resident memory, from the kernel's account of the process.
+    long ResidentKilobytes();
+    // Whether the running game has a file of that directory mapped: a library it runs on.
+    bool HasMappedFrom(const std::string& directory);
     // The state of the process and its output, for a failing test's message.
     std::string Describe();
 
     // Input, in the 640 by 480 drawing space of the window.
-    void TapKey(const char* keysymName);
+    // The key is held for holdMilliseconds; the default is longer than a frame.
+    void TapKey(const char* keysymName, int holdMilliseconds = 40);
     void PressKey(const char* keysymName);
     void ReleaseKey(const char* keysymName);
     void TypeText(const std::string& letters);  // letters (upper case with Shift) and digits
     void ClickAt(int x, int y);
     void MovePointer(int x, int y);
+    // Sends a burst of pointer motion events over the window, as fast as the X server takes
+    // them, alternating between two points so that every one is a real motion.
+    void FloodWithPointerMotion(int events);
+    // Sends a burst of clicks of one mouse button over the window (a press and a release
+    // each), as fast as the X server takes them.
+    void FloodWithClicks(unsigned button, int clicks);
     // Counts the pixels of the window rectangle whose colour is close to (r, g, b),
     // read from the X server: what is on the player's screen.
     int CountPixelsNear(int left, int top, int right, int bottom, int r, int g, int b,

@@ -147,6 +147,7 @@ TEST_F(InstalledGame, StartsFromAnyDirectoryShowsTheTitleAndQuitsWithEscape) {
         << startUp;
     EXPECT_EQ(startUp.find("ERROR"), std::string::npos) << startUp;
 
+    SleepMilliseconds(800);  // a key pressed in the title's first frames is dropped
     process.TapKey("Escape");
     EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Output();
     const std::string options = ReadTextFile(home + kOptionsFile);

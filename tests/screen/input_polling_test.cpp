@@ -14,6 +14,7 @@
 #include "game.h"
 #include "input.h"
 #include "interface.h"
+#include "logic.h"
 #include "runtime.h"
 #include "screen_harness.h"
 #include "screens.h"
@@ -274,15 +275,77 @@ TEST(InputPolling, PressAndReleaseWithinOneFrameIsAPress) {
     }
 }
 
-TEST(InputPolling, DelayIgnoresInputAndKeepsItQueued) {
+// An arrow tapped between two polls is up again when the frame reads the held keys; its
+// key-down among the frame's events makes it count for that frame, and only that one. The
+// order of the arrows among held ones decides as for held keys.
+TEST(InputPolling, AnArrowTappedWithinOneFrameCountsForThatFrame) {
+    RunningGame running;
+    struct Case {
+        const char* name;
+        const char* held;  // held from the frame before, or null
+        std::vector<const char*> taps;
+        Uint8 direction;
+    };
+    const Case cases[] = {
+        {"up", nullptr, {"Up"}, kDirectionUp},
+        {"right", nullptr, {"Right"}, kDirectionRight},
+        {"down", nullptr, {"Down"}, kDirectionDown},
+        {"left", nullptr, {"Left"}, kDirectionLeft},
+        {"left tapped after right", nullptr, {"Right", "Left"}, kDirectionLeft},
+        {"right tapped while down is held", "Down", {"Right"}, kDirectionDown},
+        {"up tapped while down is held", "Down", {"Up"}, kDirectionUp},
+    };
+    for (const Case& test : cases) {
+        const Uint8 heldDirection = test.held ? kDirectionDown : kDirectionNone;
+        if (test.held) PressKey(test.held);
+        Poll();
+        ASSERT_EQ(input->JoystickDirection[kInputKeyboard], heldDirection) << test.name;
+        for (const char* key : test.taps)
+            TapKey(key);
+        Poll();
+        EXPECT_EQ(input->JoystickDirection[kInputKeyboard], test.direction) << test.name;
+        EXPECT_EQ(input->JoystickDirection[kInputCombined], test.direction) << test.name;
+        Poll();
+        EXPECT_EQ(input->JoystickDirection[kInputCombined], heldDirection)
+            << test.name << ": one frame only";
+        ReleaseEverything();
+        Poll();
+    }
+}
+
+// In play the hero turns on a tap as short as the player can make it.
+TEST(InputPolling, AnArrowTappedWithinOneFrameSteersTheHero) {
+    RunningGame running;
+    screens->ScreenToDisplay = kScreenPlayingGame;
+    screens->ScreenTransitionStatus = kFadedOut;
+    input->DelayAllUserInput = -1;
+    RunFrames(1);
+    // The hero stands on his start tile, open to the left.
+    ASSERT_NE(logic->PlayerDirection, kDirectionLeft);
+    TapKey("Left");
+    RunFrames(1);
+    EXPECT_EQ(logic->PlayerDirection, kDirectionLeft);
+}
+
+// The input delay after a press means to ignore the presses made during it: a key tapped,
+// a click, a button pressed and still held when it ends. Held keys count again after it,
+// and the window's own events wait for its end.
+TEST(InputPolling, DelayDropsThePressesMadeDuringIt) {
     RunningGame running;
     PressKey("Down");
     RunFrames(1);
     ASSERT_EQ(input->JoystickDirection[kInputCombined], 5);
     const int delay = 4;
     input->DelayAllUserInput = delay;
+    screens->ExitToTitleScreen = false;
     TapKey("g");
+    TapKey("Escape");
     PressMouseButton(1);
+    ReleaseMouseButton(1);
+    PressMouseButton(2);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 0);
     for (int frame = 0; frame <= delay; frame++) {
         RunFrames(1);
         EXPECT_EQ(input->KeyOnKeyboardPressedByUser, 0) << frame;
@@ -291,9 +354,17 @@ TEST(InputPolling, DelayIgnoresInputAndKeepsItQueued) {
         EXPECT_EQ(input->DelayAllUserInput, delay - 1 - frame);
     }
     RunFrames(1);
-    EXPECT_EQ(input->KeyOnKeyboardPressedByUser, 'g') << "the key waited in the queue";
-    EXPECT_EQ(input->JoystickDirection[kInputCombined], 5);
-    EXPECT_TRUE(input->MouseButtonPressed[0]);
+    EXPECT_EQ(input->KeyOnKeyboardPressedByUser, kQuitRequest)
+        << "the close request waited for the end, the key tapped in the delay was dropped";
+    EXPECT_FALSE(screens->ExitToTitleScreen) << "so was Escape";
+    EXPECT_FALSE(input->MouseButtonPressed[0]) << "and the click";
+    EXPECT_FALSE(input->MouseButtonPressed[1]) << "and the button pressed in it, still held";
+    EXPECT_EQ(input->JoystickDirection[kInputCombined], 5) << "the key held through it counts";
+    ReleaseMouseButton(2);
+    PressMouseButton(1);
+    ReleaseMouseButton(1);
+    Poll();
+    EXPECT_TRUE(input->MouseButtonPressed[0]) << "a click outside a delay counts";
 }
 
 TEST(InputPolling, EscapeLeavesTheScreenOrQuitsOnTheTitle) {
@@ -347,7 +418,7 @@ TEST(InputPolling, ClosingTheWindowAsksToQuit) {
     EXPECT_TRUE(game->ExitGame);
 }
 
-TEST(InputPolling, ResizeReloadsEveryTextureAndKeepsTheButtons) {
+TEST(InputPolling, ResizeKeepsEveryTextureWorkingAndTheButtons) {
     RunningGame running;
     // A sprite drawn alone shows whether the textures work after the resize: it must cover
     // the same part of the drawing space as before.
@@ -405,6 +476,101 @@ TEST(InputPolling, ResizeReloadsEveryTextureAndKeepsTheButtons) {
     std::printf("%d textures live after 24 resizes\n", LiveTextureCount());
     RunFrames(2);
     EXPECT_TRUE(MainLoopShouldRun());
+}
+
+int CountOccurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        count++;
+    return count;
+}
+
+TEST(InputPolling, OnlyTheLastResizeOfAFrameIsApplied) {
+    RunningGame running;
+    const int sizes[][2] = {{800, 600}, {320, 240}, {700, 500}, {960, 720}};
+    for (const auto& size : sizes)
+        PushResize(size[0], size[1]);
+    testing::internal::CaptureStdout();
+    Poll();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CountOccurrences(output, "SDL+OpenGL window resized\n"), 1) << output;
+    EXPECT_EQ(visuals->ScreenWidth, 960);
+    EXPECT_EQ(visuals->ScreenHeight, 720);
+    EXPECT_TRUE(screens->ScreenMustBeDrawn);
+    RunFrames(2);
+    EXPECT_FALSE(game->CoreFailure);
+}
+
+// The OpenGL context outlives the new video mode, and so do its textures: a
+// resize loads no picture again.
+TEST(InputPolling, ResizeKeepsTheTexturesOfTheContext) {
+    RunningGame running;
+    std::vector<GLuint> textures;
+    for (const Visuals::Sprite& sprite : visuals->Sprites)
+        textures.push_back(sprite.OGL_Texture);
+    for (const Interfacea::GUI& gui : interface->GUIs)
+        textures.push_back(gui.OGL_Texture);
+    PushResize(800, 600);
+    testing::internal::CaptureStdout();
+    Poll();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output, "SDL+OpenGL window resized\n");
+    std::vector<GLuint> after;
+    for (const Visuals::Sprite& sprite : visuals->Sprites)
+        after.push_back(sprite.OGL_Texture);
+    for (const Interfacea::GUI& gui : interface->GUIs)
+        after.push_back(gui.OGL_Texture);
+    EXPECT_TRUE(after == textures);
+    for (GLuint texture : after) {
+        if (texture != 0) {
+            EXPECT_TRUE(glIsTexture(texture)) << "texture " << texture;
+        }
+    }
+}
+
+// Where a new video mode comes with a new OpenGL context, none of the game's
+// textures is known to it: here they are taken from the context behind the game's
+// back, and the resize loads every picture again.
+TEST(InputPolling, ResizeIntoAContextWithoutTheTexturesLoadsThemAgain) {
+    RunningGame running;
+    for (GLuint name = 1; name < 20000; name++)
+        if (glIsTexture(name)) glDeleteTextures(1, &name);
+    ASSERT_EQ(LiveTextureCount(), 0);
+    PushResize(800, 600);
+    testing::internal::CaptureStdout();
+    Poll();
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(game->CoreFailure) << output;
+    EXPECT_NE(output.find("Loaded and initialized all sprite images into memory\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("Loaded all button/GUI images into memory\n"), std::string::npos)
+        << output;
+    for (const Visuals::Sprite& sprite : visuals->Sprites) {
+        if (sprite.OGL_Texture != 0) {
+            EXPECT_TRUE(glIsTexture(sprite.OGL_Texture));
+        }
+    }
+    for (const Interfacea::GUI& gui : interface->GUIs)
+        EXPECT_TRUE(glIsTexture(gui.OGL_Texture));
+    for (int text = 0; text <= visuals->TotalNumberOfLoadedTexts; text++)
+        EXPECT_TRUE(glIsTexture(visuals->LoadedTexts[text].OGL_Texture)) << "text " << text;
+    EXPECT_TRUE(visuals->TextCache.empty());
+}
+
+// The desktop says the window's picture was lost when it is uncovered or restored:
+// a still screen draws itself again, once.
+TEST(InputPolling, ExposeRedrawsTheScreenOnce) {
+    RunningGame running;
+    SDL_Event expose{};
+    expose.type = SDL_VIDEOEXPOSE;
+    screens->ScreenMustBeDrawn = false;
+    ASSERT_EQ(SDL_PushEvent(&expose), 0);
+    Poll();
+    EXPECT_TRUE(screens->ScreenMustBeDrawn);
+    screens->ScreenMustBeDrawn = false;
+    Poll();
+    EXPECT_FALSE(screens->ScreenMustBeDrawn);
 }
 
 TEST(InputPolling, FocusChangeRedrawsTheScreen) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -70,6 +71,26 @@ bool WindowIsResizable() {
     return !bounded || hints.min_width != hints.max_width || hints.min_height != hints.max_height;
 }
 
+// How far the game's window lies from the middle of the screen, in pixels along
+// each axis; a large number when it cannot be told.
+int DistanceFromTheMiddle() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11) return 1 << 20;
+    Display* display = info.info.x11.display;
+    const Window window = info.info.x11.wmwindow ? info.info.x11.wmwindow : info.info.x11.window;
+    XWindowAttributes attributes;
+    XWindowAttributes root;
+    if (!XGetWindowAttributes(display, window, &attributes) ||
+        !XGetWindowAttributes(display, DefaultRootWindow(display), &root))
+        return 1 << 20;
+    int left = 0, top = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &left, &top, &child);
+    return std::max(std::abs(left - (root.width - attributes.width) / 2),
+                    std::abs(top - (root.height - attributes.height) / 2));
+}
+
 }  // namespace
 
 using VisualsWindow = VisualsWindowTest;
@@ -84,7 +105,9 @@ TEST_F(VisualsWindow, OpensACentredResizableWindowWithCaptionAndByteOrder) {
     EXPECT_TRUE(visuals->Screen->flags & SDL_OPENGL);
     EXPECT_TRUE(WindowIsResizable());
     EXPECT_FALSE(visuals->Screen->flags & SDL_FULLSCREEN);
-    EXPECT_STREQ(std::getenv("SDL_VIDEO_CENTERED"), "1");
+    EXPECT_LE(DistanceFromTheMiddle(), 1);
+    // Left behind, it would move the window back to the middle at every resize.
+    EXPECT_EQ(std::getenv("SDL_VIDEO_CENTERED"), nullptr);
     EXPECT_FALSE(visuals->ColorIsRGBA);
 
     // Surfaces built with the masks hold red, green, blue, alpha in memory order.

@@ -1,0 +1,95 @@
+// The real game under the input of a real X server: a flood of events, a double-click on
+// "Start!", arrow taps shorter than a frame.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "game_process.h"
+#include "test_paths.h"
+
+namespace {
+
+constexpr int kStartTimeout = 20000;
+constexpr int kQuitTimeout = 15000;
+constexpr int kStartButtonX = 320;
+constexpr int kStartButtonY = 196;
+constexpr const char* kBoardLoaded = "Tile map BMPtoARRAY loaded\n";
+
+long long NowMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+// A burst of tens of thousands of events (a broken device, a misbehaving client) must not
+// starve the game: a player's Escape and a window close after it still end the game.
+TEST(InputEndToEnd, EscapeAndTheCloseButtonGetThroughAFloodOfEvents) {
+    constexpr int kFloodEvents = 60000;
+    struct Case {
+        const char* name;
+        bool closeWindow;  // else Escape on the title
+    };
+    const Case cases[] = {{"Escape", false}, {"the window's close button", true}};
+    for (const Case& test : cases) {
+        const std::string home = MakeTemporaryDirectory();
+        GameProcess process({}, home);
+        ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << test.name << process.Describe();
+        SkipLogos(process);
+        const long memoryBefore = process.ResidentKilobytes();
+        const long long floodStart = NowMilliseconds();
+        process.FloodWithPointerMotion(kFloodEvents);
+        if (test.closeWindow)
+            process.CloseWindow();
+        else
+            process.TapKey("Escape");
+        const long memoryAfter = process.ResidentKilobytes();
+        EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << test.name << "\n" << process.Describe();
+        std::printf(
+            "%s after %d events: quit %lld ms after the flood began, memory %ld kB -> %ld kB\n",
+            test.name, kFloodEvents, NowMilliseconds() - floodStart, memoryBefore, memoryAfter);
+    }
+}
+
+// The button's press delays the input; the second click of a double-click falls into that
+// delay and is dropped, so the opening scene is shown and not skipped. A single click once
+// the scene is on does skip it.
+TEST(InputEndToEnd, ADoubleClickOnStartShowsTheOpeningScene) {
+    const std::string home = MakeTemporaryDirectory();
+    GameProcess process({}, home);
+    ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
+    SkipLogos(process);
+    process.ClickAt(kStartButtonX, kStartButtonY);
+    process.ClickAt(kStartButtonX, kStartButtonY);
+    // The scene lasts some five seconds; the first board loads at its end.
+    SleepMilliseconds(1500);
+    EXPECT_EQ(process.Output().find(kBoardLoaded), std::string::npos)
+        << "the opening scene was skipped\n"
+        << process.Output();
+    process.ClickAt(kStartButtonX, kStartButtonY);
+    // Unskipped, the scene would run on for some four seconds more.
+    EXPECT_TRUE(process.WaitForOutput(kBoardLoaded, 3000)) << "a click skips the scene";
+    process.Terminate();
+    EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << process.Describe();
+}
+
+// Five taps of Down, each shorter than a frame, move the title menu's highlight from "Start!"
+// to "Exit", which Return then chooses.
+TEST(InputEndToEnd, ArrowTapsShorterThanAFrameMoveTheTitleMenu) {
+    constexpr int kTapMilliseconds = 10;
+    constexpr int kStepsFromStartToExit = 5;
+    const std::string home = MakeTemporaryDirectory();
+    GameProcess process({}, home);
+    ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
+    SkipLogos(process);
+    for (int step = 0; step < kStepsFromStartToExit; step++) {
+        process.TapKey("Down", kTapMilliseconds);
+        SleepMilliseconds(700);  // past the input delay of a menu move, on a slow machine too
+    }
+    process.TapKey("Return");
+    EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << "\"Exit\" was not chosen\n"
+                                                    << process.Describe();
+}
