@@ -152,8 +152,6 @@ void StartUpGame(int argc, char** argv) {
     game = new Game();
     logic = new Logic();
     visuals = new Visuals();
-    // The pictures decode on worker threads while the window opens.
-    visuals->StartDecodingSprites();
     runtime = new Runtime(argc, argv);
     if (!visuals->SetupGameWindow(static_cast<int>(runtime->getWidth()),
                                   static_cast<int>(runtime->getHeight())))

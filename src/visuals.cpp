@@ -61,7 +61,6 @@ Visuals::Visuals()
       WindowSizeSettled(true) {}
 
 Visuals::~Visuals() {
-    StopDecodingSprites();
     UnloadAllTextsFromMemory();
     UnloadFontsFromMemory();
     TTF_Quit();
@@ -93,6 +92,10 @@ bool Visuals::SetupGameWindow(int width, int height) {
         return false;
     }
     std::printf("SDL (Everything) initialized\n");
+    // The sprite pictures decode on worker threads while the window opens; not
+    // before SDL has started, as its start may fork a helper process, and a child
+    // forked while a worker holds a lock of the allocator can hang before it runs.
+    StartDecodingSprites();
 
     SDL_WM_SetCaption(kWindowCaption, nullptr);
     // The icon must be set before the video mode; without it the window keeps

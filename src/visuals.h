@@ -169,10 +169,10 @@ public:
         bool Opaque, Uniform, Black;
         bool Ready;  // under DecodingLock; once set, the record is the loader's
     };
-    // The sprite pictures are decoded on worker threads from the start of the
-    // program, while the window opens; the loader takes them in the table's
-    // order and uploads them on the main thread, which alone owns SDL video and
-    // the GL. A worker touches only the surfaces it makes and these records.
+    // The sprite pictures are decoded on worker threads from the start of SDL,
+    // while the window opens; the loader takes them in the table's order and
+    // uploads them on the main thread, which alone owns SDL video and the GL. A
+    // worker touches only the surfaces it makes and these records.
     std::vector<DecodedPicture> DecodedPictures;  // one per row of the sprite table
     std::vector<std::thread> DecodingThreads;
     std::mutex DecodingLock;
@@ -187,6 +187,7 @@ public:
     // Uploads the decoded pictures, decoding them now unless that was started
     // earlier; the decoding is over on return, whatever the result.
     bool LoadSpritesIntoMemoryAndInitialize();
+    // Deletes the sprite textures and ends a decoding under way.
     void UnloadSpritesFromMemory();
     void DrawSpriteOntoScreenBuffer(Uint16 number);
     // Draws the sprite at each position in turn, with its other attributes, as

@@ -297,11 +297,11 @@ const char* Visuals::SpriteImageFile(int number) {
 }
 
 bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
-    StartDecodingSprites();
     if (!HasGLContext()) {
         StopDecodingSprites();
         return false;
     }
+    StartDecodingSprites();
     for (int index = 0; index < kSpriteTableRows; index++) {
         const SpriteRow& row = kSpriteTable[index];
         // A picture listed under several numbers is decoded once, kept until its last row.
@@ -386,6 +386,8 @@ void Visuals::StopDecodingSprites() {
 }
 
 void Visuals::UnloadSpritesFromMemory() {
+    // Pictures decoded in advance go too: a later load reads the files again.
+    StopDecodingSprites();
     for (Sprite& sprite : Sprites)
         DeleteTexture(sprite.OGL_Texture, HasGLContext());
     std::printf("Unloaded all sprite images from memory\n");
