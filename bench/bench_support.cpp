@@ -1,6 +1,7 @@
 #include "bench_support.h"
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,17 @@ double ProcessCpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+ThreadTimes CallingThreadTimes() {
+    // Nanoseconds on a processor, then waiting in its run queue.
+    std::ifstream schedule("/proc/thread-self/schedstat");
+    unsigned long long running = 0, waiting = 0;
+    if (schedule >> running >> waiting) return ThreadTimes{running / 1e9, waiting / 1e9};
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return ThreadTimes{static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9,
+                       0.0};
 }
 
 double WallSeconds() {

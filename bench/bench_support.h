@@ -5,6 +5,13 @@
 
 // CPU time of the whole process (every thread), user plus system, in seconds.
 double ProcessCpuSeconds();
+// The calling thread's time on a processor and its time ready to run but
+// waiting for one, in seconds; the waiting is 0 where the kernel keeps no account of it.
+struct ThreadTimes {
+    double running;
+    double waitingForProcessor;
+};
+ThreadTimes CallingThreadTimes();
 // A monotonic clock in seconds.
 double WallSeconds();
 // Seconds since this process was started by the kernel.

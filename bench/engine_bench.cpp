@@ -10,6 +10,7 @@
 // exactly as it ships.
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,19 +63,19 @@ enum ClockIndex {
 CallClock clocks[kNumberOfClocks] = {
     {"step: window, GL context and text engine", 0, 0},
     {"step: fonts", 0, 0},
-    {"step: sprites (decode, convert, upload)", 0, 0},
-    {"step: credit texts (render, outline, upload)", 0, 0},
+    {"step: sprites (wait for decoding, upload)", 0, 0},
+    {"step: credit texts (wait for rendering, upload)", 0, 0},
     {"step: interface pictures and labels", 0, 0},
     {"step: audio device, music and effects", 0, 0},
     {"step: high scores and options file", 0, 0},
     {"SDL start", 0, 0},
     {"window and GL context", 0, 0},
     {"font opening", 0, 0},
-    {"PNG decoding", 0, 0},
-    {"surface creation", 0, 0},
-    {"surface conversion (blits)", 0, 0},
+    {"PNG decoding (all threads)", 0, 0},
+    {"surface creation (all threads)", 0, 0},
+    {"surface conversion (all threads)", 0, 0},
     {"texture uploads", 0, 0},
-    {"text rendering", 0, 0},
+    {"text rendering (all threads)", 0, 0},
     {"bitmap loading (boards, icon)", 0, 0},
     {"audio device", 0, 0},
     {"music and effect loading", 0, 0},
@@ -82,13 +83,18 @@ CallClock clocks[kNumberOfClocks] = {
 
 long drawCalls = 0;
 
+// The pictures are decoded on worker threads, so the clocks are shared.
+std::mutex clocksLock;
+
 // Times one wrapped call into its clock.
 template <typename Call>
 auto Timed(ClockIndex index, Call call) {
     const double start = WallSeconds();
     auto result = call();
+    const double seconds = WallSeconds() - start;
+    const std::lock_guard<std::mutex> hold(clocksLock);
     clocks[index].calls++;
-    clocks[index].seconds += WallSeconds() - start;
+    clocks[index].seconds += seconds;
     return result;
 }
 
@@ -339,15 +345,29 @@ int StartupFigures() {
     // it are timed to the microsecond.
     const double beforeStart = SecondsSinceProcessStart();
     const double wallBeforeStart = WallSeconds();
+    const ThreadTimes mainBeforeStart = CallingThreadTimes();
     StartGame();
     const double wallAfterStart = WallSeconds();
     RunMainLoopPass(false);  // the partner logo draws and presents in its first pass
     const double wallFirstPresent = WallSeconds();
+    const ThreadTimes mainAtFirstPresent = CallingThreadTimes();
+    const double mainRunning = mainAtFirstPresent.running - mainBeforeStart.running;
+    const double mainWaitingForProcessor =
+        mainAtFirstPresent.waitingForProcessor - mainBeforeStart.waitingForProcessor;
     std::printf("startup total-to-first-present %.1f\n",
                 (beforeStart + wallFirstPresent - wallBeforeStart) * 1000.0);
     std::printf("startup process-and-libraries %.1f\n", beforeStart * 1000.0);
     std::printf("startup game-start-up %.1f\n", (wallAfterStart - wallBeforeStart) * 1000.0);
     std::printf("startup first-frame %.1f\n", (wallFirstPresent - wallAfterStart) * 1000.0);
+    // Between the start of the game and the first present. Idle: the main thread
+    // blocked, waiting for the X server, the rasteriser's threads or the pictures
+    // still being decoded; apart from that, ready to run on a busy machine.
+    std::printf("startup main-thread-running %.1f\n", mainRunning * 1000.0);
+    std::printf(
+        "startup main-thread-idle %.1f\n",
+        (wallFirstPresent - wallBeforeStart - mainRunning - mainWaitingForProcessor) * 1000.0);
+    std::printf("startup main-thread-waiting-for-a-processor %.1f\n",
+                mainWaitingForProcessor * 1000.0);
     for (const CallClock& clock : clocks) {
         std::string name = clock.step;
         for (char& c : name)

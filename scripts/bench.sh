@@ -18,10 +18,10 @@ quiet() {
   grep -v -E '^(Loaded|Unloaded|SDL|Tile map|Return tile|settings|checking|_WIN32|Main loop|\.\.\.Quit|No USB)'
 }
 
-echo "=== start-up (medians of ${STARTUP_RUNS:-5} runs; ms, calls)"
-for _ in $(seq "${STARTUP_RUNS:-5}"); do
-  in_window build/bench/engine_bench --startup | grep '^startup '
-done | awk '
+# Prints the median of each start-up line read from standard input, in the
+# order the steps first appear.
+startup_medians() {
+  awk '
   { key = $2; order[key] = order[key] ? order[key] : ++steps; n[key]++
     value[key, n[key]] = $3; calls[key] = $4 }
   END {
@@ -34,9 +34,28 @@ done | awk '
       median = (m % 2) ? sorted[(m + 1) / 2] : (sorted[m / 2] + sorted[m / 2 + 1]) / 2
       count = calls[key]
       gsub("-", " ", key)
-      printf "  %-34s %8.1f%s\n", key, median, count != "" ? sprintf("  (%d calls)", count) : ""
+      printf "  %-46s %8.1f%s\n", key, median, count != "" ? sprintf("  (%d calls)", count) : ""
     }
   }'
+}
+
+# Cold: a fresh home and a fresh shader cache, as at the first start on a
+# machine; warm: the second start with the same home and cache. The software
+# rasteriser keeps the shaders it compiles in the cache directory of the user.
+runs=$(mktemp -d)
+trap 'rm -rf "$runs"' EXIT
+for run in $(seq "${STARTUP_RUNS:-5}"); do
+  home="$runs/home-$run"
+  mkdir -p "$home"
+  for start in cold warm; do
+    HOME="$home" XDG_CACHE_HOME="$home/.cache" in_window build/bench/engine_bench --startup |
+      grep '^startup ' >>"$runs/$start"
+  done
+done
+for start in cold warm; do
+  echo "=== start-up, $start (medians of ${STARTUP_RUNS:-5} runs; ms, calls)"
+  startup_medians <"$runs/$start"
+done
 
 for bench in build/bench/*_bench; do
   echo "=== $(basename "$bench")"

@@ -157,6 +157,8 @@ void StartUpGame(int argc, char** argv) {
                                   static_cast<int>(runtime->getHeight())))
         game->CoreFailure = true;
     if (!visuals->LoadFontsIntoMemory()) game->CoreFailure = true;
+    // The credits render on a worker thread while the sprites upload.
+    visuals->StartRenderingTexts();
     if (!visuals->LoadSpritesIntoMemoryAndInitialize()) game->CoreFailure = true;
     if (!visuals->LoadAllTextsIntoMemory()) game->CoreFailure = true;
     input = new Input();

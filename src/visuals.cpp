@@ -82,6 +82,7 @@ Visuals::Visuals()
       LoadedTexts{},
       TotalNumberOfLoadedTexts(0),
       PresentedFrames(0),
+      NextRowToDecode(0),
       BlendingPaused(false),
       HeldPictureTexture(0),
       HeldPictureWidth(0),
@@ -127,6 +128,10 @@ bool Visuals::SetupGameWindow(int width, int height) {
     }
     std::printf("SDL (Everything) initialized\n");
     if (!VideoDriverShowsTheGame()) return false;
+    // The sprite pictures decode on worker threads while the window opens; not
+    // before SDL has started, as its start may fork a helper process, and a child
+    // forked while a worker holds a lock of the allocator can hang before it runs.
+    StartDecodingSprites();
 
     SDL_WM_SetCaption(kWindowCaption, nullptr);
     // The icon must be set before the video mode; without it the window keeps
@@ -160,18 +165,10 @@ bool Visuals::SetupGameWindow(int width, int height) {
     }
     std::printf("SDL_ttf initialized\n");
 
-    // Every texture upload reads the bytes red, green, blue, alpha in memory order.
-#if SDL_BYTEORDER == SDL_BIG_ENDIAN
-    R_Mask = 0xFF000000;
-    G_Mask = 0x00FF0000;
-    B_Mask = 0x0000FF00;
-    A_Mask = 0x000000FF;
-#else
-    R_Mask = 0x000000FF;
-    G_Mask = 0x0000FF00;
-    B_Mask = 0x00FF0000;
-    A_Mask = 0xFF000000;
-#endif
+    R_Mask = kTextureRedMask;
+    G_Mask = kTextureGreenMask;
+    B_Mask = kTextureBlueMask;
+    A_Mask = kTextureAlphaMask;
     ColorIsRGBA = false;
     return true;
 }
@@ -231,7 +228,10 @@ void Visuals::DisplayScreenBufferOntoDisplay() {
 }
 
 bool Visuals::HoldScreenPicture() {
-    if (!HasGLContext() || !WindowSizeSettled) return false;
+    // Nothing is held before the first present: the rasteriser compiles a shader
+    // of its own for the first copy, which would hold back the first picture the
+    // player sees; the screen is drawn once more instead.
+    if (!HasGLContext() || !WindowSizeSettled || PresentedFrames == 0) return false;
     const int textureWidth = NextPowerOfTwo(ScreenWidth);
     const int textureHeight = NextPowerOfTwo(ScreenHeight);
     if (HeldPictureTexture == 0 || NextPowerOfTwo(HeldPictureWidth) != textureWidth ||

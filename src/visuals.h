@@ -2,8 +2,11 @@
 #ifndef CHOMPRIX_VISUALS_H
 #define CHOMPRIX_VISUALS_H
 
+#include <condition_variable>
 #include <list>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SDL.h"
@@ -156,7 +159,35 @@ public:
 
     // The file under data/graphics/ that sprite number holds, or null for none.
     static const char* SpriteImageFile(int number);
+
+    // A sprite picture decoded off the main thread, with what the loader keeps
+    // of its texels.
+    struct DecodedPicture {
+        SDL_Surface* Surface;  // null when the decoding failed
+        std::string Failure;   // the lines a failed decoding prints
+        SDL_Rect Visible, Hole;
+        bool Opaque, Uniform, Black;
+        bool Ready;  // under DecodingLock; once set, the record is the loader's
+    };
+    // The sprite pictures are decoded on worker threads from the start of SDL,
+    // while the window opens; the loader takes them in the table's order and
+    // uploads them on the main thread, which alone owns SDL video and the GL. A
+    // worker touches only the surfaces it makes and these records.
+    std::vector<DecodedPicture> DecodedPictures;  // one per row of the sprite table
+    std::vector<std::thread> DecodingThreads;
+    std::mutex DecodingLock;
+    std::condition_variable PictureDecoded;
+    size_t NextRowToDecode;  // under DecodingLock; past the last row once stopped
+    // Starts the workers; a decoding already under way goes on.
+    void StartDecodingSprites();
+    // Waits for the picture of the table's row (decoding it here when no worker runs).
+    DecodedPicture& TakeDecodedSprite(int row);
+    // Stops the workers, waits for them to end and frees the pictures left.
+    void StopDecodingSprites();
+    // Uploads the decoded pictures, decoding them now unless that was started
+    // earlier; the decoding is over on return, whatever the result.
     bool LoadSpritesIntoMemoryAndInitialize();
+    // Deletes the sprite textures and ends a decoding under way.
     void UnloadSpritesFromMemory();
     void DrawSpriteOntoScreenBuffer(Uint16 number);
     // Draws the sprite at each position in turn, with its other attributes, as
@@ -204,23 +235,31 @@ public:
                                   Uint8 justification, Uint8 textRed, Uint8 textGreen,
                                   Uint8 textBlue, Uint8 outlineRed, Uint8 outlineGreen,
                                   Uint8 outlineBlue, float widest = 0.0f);
+    // A credit text rendered off the main thread, waiting for its upload.
+    struct RenderedText {
+        bool Measured;         // TTF_SizeText gave the size below
+        int Width, Height;     // the text's size before its outline
+        SDL_Surface* Picture;  // null when the text renders to nothing
+    };
+    // The credits are rendered on a worker thread while the sprites upload; the
+    // worker has the credits' font to itself until the rendering is released.
+    std::vector<RenderedText> RenderedTexts;  // one per credit text
+    std::thread TextRenderer;
+    // Starts the worker once the fonts are open; a rendering already made or
+    // under way stands.
+    void StartRenderingTexts();
+    // Waits for the worker and frees the pictures it left.
+    void ReleaseRenderedTexts();
+    // Uploads the rendered credits, rendering them now unless that was started
+    // earlier; the rendering is released on return, whatever the result.
     bool LoadAllTextsIntoMemory();
     void UnloadAllTextsFromMemory();
     void DrawLoadedTextOntoScreenBuffer(Uint16 index, float x, float y);
     void EmptyTextCache();
 
-    // Shared by sprites and GUI images: loads a picture, checks that both sizes
-    // are powers of two and converts it to 32-bit RGBA keeping its alpha.
-    // Returns null (after printing the reason) on failure.
+    // A GUI image as 32-bit RGBA keeping its alpha, decoded as the sprites are;
+    // null after printing the reason of a failure.
     SDL_Surface* LoadImageAsRGBASurface(const char* file);
-    // The decoded picture once both sizes are checked; null after printing why.
-    SDL_Surface* LoadCheckedImage(const char* file);
-    // Takes the decoded picture and returns it as 32-bit RGBA keeping its alpha:
-    // itself when it is decoded so already, else a converted copy.
-    SDL_Surface* ConvertToRGBASurface(SDL_Surface* image);
-    // Pixels the GL reads as they are: four bytes RGBA, or three bytes RGB.
-    bool HoldsRGBAPixels(const SDL_Surface* surface) const;
-    bool HoldsRGBPixels(const SDL_Surface* surface) const;
     // A blank, fully transparent 32-bit RGBA surface.
     SDL_Surface* CreateRGBASurface(int width, int height);
     // Uploads a 32-bit (or, as GL_RGB, a 24-bit) surface as a new texture with the given filter.
@@ -272,8 +311,8 @@ public:
     // After a resize the window's buffer takes its new size at the next present;
     // a picture drawn before that may lie in a buffer of the old size.
     bool WindowSizeSettled;
-    // Copies what is drawn so far in the whole window; false without a window or
-    // while its size is not settled.
+    // Copies what is drawn so far in the whole window; false without a window,
+    // before the first present or while its size is not settled.
     bool HoldScreenPicture();
     // Replaces every pixel of the window with the held picture, its colours scaled
     // by brightness: the same picture as a black overlay of opacity 1 - brightness

@@ -3,6 +3,7 @@
 #define CHOMPRIX_VISUALS_LOCAL_H
 
 #include <list>
+#include <string>
 
 #include "visuals.h"
 
@@ -10,6 +11,29 @@ namespace visuals_local {
 
 constexpr int kDefaultWindowWidth = 640;
 constexpr int kDefaultWindowHeight = 480;
+
+// Every texture upload reads the bytes red, green, blue, alpha in memory order.
+constexpr bool kBigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN;
+constexpr Uint32 kTextureRedMask = kBigEndian ? 0xFF000000 : 0x000000FF;
+constexpr Uint32 kTextureGreenMask = kBigEndian ? 0x00FF0000 : 0x0000FF00;
+constexpr Uint32 kTextureBlueMask = kBigEndian ? 0x0000FF00 : 0x00FF0000;
+constexpr Uint32 kTextureAlphaMask = kBigEndian ? 0x000000FF : 0xFF000000;
+
+// Called on the main thread before a worker starts. SDL finds the processor's
+// features the first time it is asked, without a lock: asked here first, the
+// workers and the main thread only read them (a set found half while the mixer
+// started once left it without its sample converters). And the workers' allocations are kept in the
+// main thread's heap (unless the player sets the heaps himself): the C library would otherwise give
+// each worker a heap of its own, and the pictures freed into those heaps after their upload would
+// stay in the game's resident memory.
+void PrepareForWorkers();
+
+// Shared by sprites and GUI images: decodes a picture, checks that both sizes
+// are powers of two and converts it to 32-bit RGBA keeping its alpha; with
+// keepRGB, an opaque picture decoded as three-byte RGB stays so. Null on
+// failure, with the lines that say why added to failure. It prints nothing and
+// reads no state of Visuals, so a worker thread may call it.
+SDL_Surface* DecodeTexturePicture(const char* file, bool keepRGB, std::string& failure);
 
 // Deletes the texture when the context it belongs to is still there; 0 after.
 void DeleteTexture(GLuint& texture, bool haveContext);

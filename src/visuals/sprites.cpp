@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -231,6 +235,59 @@ constexpr int kFadeTileUnits = 64;
 constexpr int kFadeTilesEndX = 704;
 constexpr int kFadeTilesEndY = 544;
 
+// The first row that lists the same file as row: the row whose decoding holds its picture.
+int FirstRowOfFile(int row) {
+    for (int earlier = 0; earlier < row; earlier++)
+        if (std::strcmp(kSpriteTable[earlier].file, kSpriteTable[row].file) == 0) return earlier;
+    return row;
+}
+
+bool FileListedLater(int row) {
+    for (int later = row + 1; later < kSpriteTableRows; later++)
+        if (std::strcmp(kSpriteTable[later].file, kSpriteTable[row].file) == 0) return true;
+    return false;
+}
+
+// Two workers decode the pictures well within the time the window takes to
+// open, without crowding a two-core machine's main thread.
+constexpr int kDecodingThreads = 2;
+
+// A worker's loop, which the loader also runs itself when no worker could be
+// started: takes the next row, decodes its picture (once for a file listed
+// under several rows) and finds what the loader keeps of its texels, until every
+// row is done or the decoding is stopped.
+void DecodeSpritePictures(Visuals& owner) {
+    for (;;) {
+        size_t row = 0;
+        {
+            const std::lock_guard<std::mutex> hold(owner.DecodingLock);
+            if (owner.NextRowToDecode >= owner.DecodedPictures.size()) return;
+            row = owner.NextRowToDecode++;
+        }
+        Visuals::DecodedPicture picture{};
+        if (FirstRowOfFile(static_cast<int>(row)) == static_cast<int>(row)) {
+            char path[kPathSize];
+            std::snprintf(path, sizeof path, "data/graphics/%s", kSpriteTable[row].file);
+            // An opaque picture is uploaded as its three-byte pixels; anything else
+            // as four-byte RGBA.
+            picture.Surface = DecodeTexturePicture(path, true, picture.Failure);
+        }
+        if (SDL_Surface* surface = picture.Surface) {
+            picture.Visible = FindVisibleBox(surface);
+            picture.Hole = FindClearMiddle(surface);
+            picture.Opaque = PictureIsOpaque(surface);
+            picture.Uniform = PictureIsUniform(surface);
+            picture.Black = picture.Uniform && picture.Opaque && FirstTexelIsBlack(surface);
+        }
+        {
+            const std::lock_guard<std::mutex> hold(owner.DecodingLock);
+            owner.DecodedPictures[row] = std::move(picture);
+            owner.DecodedPictures[row].Ready = true;
+        }
+        owner.PictureDecoded.notify_all();
+    }
+}
+
 }  // namespace
 
 const char* Visuals::SpriteImageFile(int number) {
@@ -240,30 +297,20 @@ const char* Visuals::SpriteImageFile(int number) {
 }
 
 bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
-    if (!HasGLContext()) return false;
-    // A picture listed under several numbers is decoded once, kept until its last row.
-    SDL_Surface* decoded[kSpriteTableRows] = {};
-    auto freeDecoded = [&decoded] {
-        for (SDL_Surface*& surface : decoded)
-            if (surface) SDL_FreeSurface(surface), surface = nullptr;
-    };
+    if (!HasGLContext()) {
+        StopDecodingSprites();
+        return false;
+    }
+    StartDecodingSprites();
     for (int index = 0; index < kSpriteTableRows; index++) {
         const SpriteRow& row = kSpriteTable[index];
-        SDL_Surface* surface = nullptr;
-        for (int earlier = 0; earlier < index && !surface; earlier++)
-            if (decoded[earlier] && std::strcmp(kSpriteTable[earlier].file, row.file) == 0)
-                std::swap(surface, decoded[earlier]);
+        // A picture listed under several numbers is decoded once, kept until its last row.
+        DecodedPicture& picture = TakeDecodedSprite(FirstRowOfFile(index));
+        SDL_Surface* surface = picture.Surface;
         if (!surface) {
-            char path[kPathSize];
-            std::snprintf(path, sizeof path, "data/graphics/%s", row.file);
-            surface = LoadCheckedImage(path);
-            // An opaque picture is uploaded as its three-byte pixels; anything else
-            // as four-byte RGBA.
-            if (surface && !HoldsRGBPixels(surface)) surface = ConvertToRGBASurface(surface);
-            if (!surface) {
-                freeDecoded();
-                return false;
-            }
+            std::fputs(picture.Failure.c_str(), stdout);
+            StopDecodingSprites();
+            return false;
         }
 
         Sprite& sprite = Sprites[row.number];
@@ -287,26 +334,60 @@ bool Visuals::LoadSpritesIntoMemoryAndInitialize() {
         sprite.CenterX = surface->w / 2;
         sprite.CenterY = surface->h / 2;
         sprite.AnimationTimer = 0;
-        sprite.Visible = FindVisibleBox(surface);
-        sprite.Hole = FindClearMiddle(surface);
-        sprite.Opaque = PictureIsOpaque(surface);
-        sprite.Uniform = PictureIsUniform(surface);
-        sprite.Black = sprite.Uniform && sprite.Opaque && FirstTexelIsBlack(surface);
+        sprite.Visible = picture.Visible;
+        sprite.Hole = picture.Hole;
+        sprite.Opaque = picture.Opaque;
+        sprite.Uniform = picture.Uniform;
+        sprite.Black = picture.Black;
         sprite.Filter = GL_NEAREST;
         sprite.BoundFilter = GL_NEAREST;
-        bool usedAgain = false;
-        for (int later = index + 1; later < kSpriteTableRows && !usedAgain; later++)
-            usedAgain = std::strcmp(kSpriteTable[later].file, row.file) == 0;
-        if (usedAgain)
-            decoded[index] = surface;
-        else
+        if (!FileListedLater(index)) {
             SDL_FreeSurface(surface);
+            picture.Surface = nullptr;
+        }
     }
+    StopDecodingSprites();
     std::printf("Loaded and initialized all sprite images into memory\n");
     return true;
 }
 
+void Visuals::StartDecodingSprites() {
+    if (!DecodedPictures.empty()) return;
+    DecodedPictures.assign(kSpriteTableRows, DecodedPicture{});
+    NextRowToDecode = 0;
+    PrepareForWorkers();
+    // Without a worker, the loader decodes the pictures itself.
+    try {
+        for (int worker = 0; worker < kDecodingThreads; worker++)
+            DecodingThreads.emplace_back(DecodeSpritePictures, std::ref(*this));
+    } catch (const std::system_error&) {
+    }
+}
+
+Visuals::DecodedPicture& Visuals::TakeDecodedSprite(int row) {
+    if (DecodingThreads.empty()) DecodeSpritePictures(*this);
+    DecodedPicture& picture = DecodedPictures[static_cast<size_t>(row)];
+    std::unique_lock<std::mutex> hold(DecodingLock);
+    PictureDecoded.wait(hold, [&picture] { return picture.Ready; });
+    return picture;
+}
+
+void Visuals::StopDecodingSprites() {
+    {
+        const std::lock_guard<std::mutex> hold(DecodingLock);
+        NextRowToDecode = DecodedPictures.size();
+    }
+    for (std::thread& worker : DecodingThreads)
+        worker.join();
+    DecodingThreads.clear();
+    for (DecodedPicture& picture : DecodedPictures)
+        if (picture.Surface) SDL_FreeSurface(picture.Surface);
+    DecodedPictures.clear();
+}
+
 void Visuals::UnloadSpritesFromMemory() {
+    // Pictures decoded in advance go too: a later load reads the files again.
+    StopDecodingSprites();
     for (Sprite& sprite : Sprites)
         DeleteTexture(sprite.OGL_Texture, HasGLContext());
     std::printf("Unloaded all sprite images from memory\n");

@@ -1,6 +1,9 @@
 // The fonts, outlined text, the cache of immediate texts and the credit texts.
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -92,6 +95,27 @@ static_assert(kCreditTableRows <= kNumberOfLoadedTexts, "the credits fit the tex
 
 constexpr SDL_Color kCreditTextColor = {255, 255, 255, 0};
 constexpr SDL_Color kCreditOutlineColor = {25, 25, 25, 0};
+
+// The worker's rendering of every credit text with its outline, in the table's
+// order; the loader uploads the pictures. Reads no state of the Visuals that the
+// main thread writes while it runs.
+void RenderCredits(Visuals& owner, TTF_Font* font) {
+    for (int index = 0; index < kCreditTableRows; index++) {
+        const char* text = kCreditTable[index].text;
+        Visuals::RenderedText& rendered = owner.RenderedTexts[static_cast<size_t>(index)];
+        rendered.Measured = TTF_SizeText(font, text, &rendered.Width, &rendered.Height) == 0;
+        if (!rendered.Measured) continue;
+        SDL_Surface* picture =
+            owner.CreateRGBASurface(owner.NextPowerOfTwo(rendered.Width + kLoadedTextOutline),
+                                    owner.NextPowerOfTwo(rendered.Height + kLoadedTextOutline));
+        if (owner.BlitOutlinedText(picture, 0, 0, text, font, kCreditTextColor, kCreditOutlineColor,
+                                   kLoadedTextOutline)) {
+            rendered.Picture = picture;
+        } else if (picture) {
+            SDL_FreeSurface(picture);
+        }
+    }
+}
 
 // Immediate texts: a picture is kept while it is drawn and freed once it has
 // not been drawn for this many presented frames; the cache never holds more
@@ -214,6 +238,7 @@ void ForgetIdleCachedTexts(std::list<Visuals::CachedText>& cache, Uint32 present
 }  // namespace visuals_local
 
 bool Visuals::LoadFontsIntoMemory() {
+    ReleaseRenderedTexts();
     for (int index = 0; index < kNumberOfFonts; index++) {
         if (FontDefault[index]) TTF_CloseFont(FontDefault[index]);
         FontDefault[index] = TTF_OpenFont(kFontTable[index].file, kFontTable[index].pointSize);
@@ -227,6 +252,7 @@ bool Visuals::LoadFontsIntoMemory() {
 }
 
 void Visuals::UnloadFontsFromMemory() {
+    ReleaseRenderedTexts();
     // A cached picture is known by its font handle, which a reopened font may reuse.
     EmptyTextCache();
     for (TTF_Font*& font : FontDefault) {
@@ -331,32 +357,54 @@ void Visuals::EmptyTextCache() {
     TextCache.clear();
 }
 
-bool Visuals::LoadAllTextsIntoMemory() {
+void Visuals::StartRenderingTexts() {
     TTF_Font* font = FontDefault[kFont27];
-    if (!HasGLContext() || !font) return false;
+    if (!font || !RenderedTexts.empty()) return;
+    RenderedTexts.assign(kCreditTableRows, RenderedText{});
+    PrepareForWorkers();
+    try {
+        TextRenderer = std::thread(RenderCredits, std::ref(*this), font);
+    } catch (const std::system_error&) {
+        RenderCredits(*this, font);
+    }
+}
+
+void Visuals::ReleaseRenderedTexts() {
+    if (TextRenderer.joinable()) TextRenderer.join();
+    for (RenderedText& text : RenderedTexts)
+        if (text.Picture) SDL_FreeSurface(text.Picture);
+    RenderedTexts.clear();
+}
+
+bool Visuals::LoadAllTextsIntoMemory() {
+    if (!HasGLContext() || !FontDefault[kFont27]) {
+        ReleaseRenderedTexts();
+        return false;
+    }
+    StartRenderingTexts();
+    if (TextRenderer.joinable()) TextRenderer.join();
     for (LoadedText& loaded : LoadedTexts)
         DeleteTexture(loaded.OGL_Texture, true);
     TotalNumberOfLoadedTexts = kCreditTableRows - 1;
     // The credits are grey levels only, so either byte order gives the same picture.
     const GLenum format = ColorIsRGBA ? GL_RGBA : GL_BGRA;
     for (int index = 0; index <= TotalNumberOfLoadedTexts; index++) {
-        const CreditRow& row = kCreditTable[index];
+        RenderedText& text = RenderedTexts[static_cast<size_t>(index)];
         LoadedText& loaded = LoadedTexts[index];
-        loaded.blueHue = row.heading ? 0.0f : 1.0f;
-        int width = 0, height = 0;
-        if (TTF_SizeText(font, row.text, &width, &height) != 0) continue;
-        loaded.TextWidth = static_cast<float>(width + kLoadedTextOutline);
-        loaded.TextHeight = static_cast<float>(height + kLoadedTextOutline);
-        const int textureWidth = NextPowerOfTwo(width + kLoadedTextOutline);
-        const int textureHeight = NextPowerOfTwo(height + kLoadedTextOutline);
-        loaded.Width = static_cast<float>(textureWidth);
-        loaded.Height = static_cast<float>(textureHeight);
-        SDL_Surface* picture = CreateRGBASurface(textureWidth, textureHeight);
-        if (BlitOutlinedText(picture, 0, 0, row.text, font, kCreditTextColor, kCreditOutlineColor,
-                             kLoadedTextOutline))
-            loaded.OGL_Texture = UploadSurfaceAsTexture(picture, format, GL_LINEAR);
-        if (picture) SDL_FreeSurface(picture);
+        loaded.blueHue = kCreditTable[index].heading ? 0.0f : 1.0f;
+        if (!text.Measured) continue;
+        loaded.TextWidth = static_cast<float>(text.Width + kLoadedTextOutline);
+        loaded.TextHeight = static_cast<float>(text.Height + kLoadedTextOutline);
+        loaded.Width = static_cast<float>(NextPowerOfTwo(text.Width + kLoadedTextOutline));
+        loaded.Height = static_cast<float>(NextPowerOfTwo(text.Height + kLoadedTextOutline));
+        if (!text.Picture) continue;
+        loaded.OGL_Texture = UploadSurfaceAsTexture(text.Picture, format, GL_LINEAR);
+        // Freed as it is uploaded, so that the pictures and their textures are
+        // not all held at once.
+        SDL_FreeSurface(text.Picture);
+        text.Picture = nullptr;
     }
+    ReleaseRenderedTexts();
     std::printf("Loaded all texts into memory\n");
     return true;
 }

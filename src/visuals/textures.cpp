@@ -1,5 +1,9 @@
 // Pictures to textures, the quads that draw them, blending and filtering.
+#include <malloc.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "SDL_image.h"
@@ -12,11 +16,12 @@ bool IsPowerOfTwo(int n) {
     return n > 0 && (n & (n - 1)) == 0;
 }
 
+// Two coordinates a corner, as the sprite pieces have: the rasteriser compiles
+// its vertex stage once for each layout of the corners it is given.
 void DrawQuadCorners(float left, float top, float right, float bottom) {
-    const GLfloat corners[] = {left,  top,    0.0f, right, top,    0.0f,
-                               right, bottom, 0.0f, left,  bottom, 0.0f};
+    const GLfloat corners[] = {left, top, right, top, right, bottom, left, bottom};
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, corners);
+    glVertexPointer(2, GL_FLOAT, 0, corners);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
@@ -41,69 +46,86 @@ void DeleteTexture(GLuint& texture, bool haveContext) {
 
 using namespace visuals_local;
 
-SDL_Surface* Visuals::CreateRGBASurface(int width, int height) {
+namespace {
+
+// A blank, fully transparent 32-bit surface with the given masks.
+SDL_Surface* CreateBlankSurface(int width, int height, Uint32 red, Uint32 green, Uint32 blue,
+                                Uint32 alpha) {
     SDL_Surface* surface =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, R_Mask, G_Mask, B_Mask, A_Mask);
+        SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, red, green, blue, alpha);
     if (surface) SDL_FillRect(surface, nullptr, 0);
     return surface;
 }
 
-SDL_Surface* Visuals::LoadCheckedImage(const char* file) {
-    SDL_Surface* image = IMG_Load(file);
-    if (!image) {
-        std::printf("ERROR: SDL could not load image %s\n", IMG_GetError());
-        return nullptr;
-    }
-    bool sizesArePowersOfTwo = true;
-    if (!IsPowerOfTwo(image->w)) {
-        std::printf("ERROR: Image width is not a power of 2\n");
-        sizesArePowersOfTwo = false;
-    }
-    if (!IsPowerOfTwo(image->h)) {
-        std::printf("ERROR: Image height is not a power of 2\n");
-        sizesArePowersOfTwo = false;
-    }
-    if (!sizesArePowersOfTwo) {
-        SDL_FreeSurface(image);
-        return nullptr;
-    }
-    return image;
-}
-
-bool Visuals::HoldsRGBAPixels(const SDL_Surface* surface) const {
+// Pixels the GL reads as they are: four bytes RGBA, or three bytes RGB.
+bool HoldsRGBAPixels(const SDL_Surface* surface) {
     const SDL_PixelFormat& format = *surface->format;
-    return format.BytesPerPixel == 4 && format.Rmask == R_Mask && format.Gmask == G_Mask &&
-           format.Bmask == B_Mask && format.Amask == A_Mask &&
-           (surface->flags & SDL_SRCCOLORKEY) == 0;
+    return format.BytesPerPixel == 4 && format.Rmask == kTextureRedMask &&
+           format.Gmask == kTextureGreenMask && format.Bmask == kTextureBlueMask &&
+           format.Amask == kTextureAlphaMask && (surface->flags & SDL_SRCCOLORKEY) == 0;
 }
 
-bool Visuals::HoldsRGBPixels(const SDL_Surface* surface) const {
+bool HoldsRGBPixels(const SDL_Surface* surface) {
     const SDL_PixelFormat& format = *surface->format;
     // Rows padded to four bytes, as the GL reads them by default.
-    return format.BytesPerPixel == 3 && format.Rmask == R_Mask && format.Gmask == G_Mask &&
-           format.Bmask == B_Mask && format.Amask == 0 && (surface->flags & SDL_SRCCOLORKEY) == 0 &&
+    return format.BytesPerPixel == 3 && format.Rmask == kTextureRedMask &&
+           format.Gmask == kTextureGreenMask && format.Bmask == kTextureBlueMask &&
+           format.Amask == 0 && (surface->flags & SDL_SRCCOLORKEY) == 0 &&
            surface->pitch == (surface->w * 3 + 3) / 4 * 4;
 }
 
-SDL_Surface* Visuals::ConvertToRGBASurface(SDL_Surface* image) {
+}  // namespace
+
+namespace visuals_local {
+
+void PrepareForWorkers() {
+    SDL_HasSSE2();
+    if (!std::getenv("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, 1);
+}
+
+SDL_Surface* DecodeTexturePicture(const char* file, bool keepRGB, std::string& failure) {
+    SDL_Surface* image = IMG_Load(file);
+    if (!image) {
+        // The error text is the decoding thread's own.
+        failure += std::string("ERROR: SDL could not load image ") + IMG_GetError() + "\n";
+        return nullptr;
+    }
+    const bool widthIsPowerOfTwo = IsPowerOfTwo(image->w);
+    const bool heightIsPowerOfTwo = IsPowerOfTwo(image->h);
+    if (!widthIsPowerOfTwo) failure += "ERROR: Image width is not a power of 2\n";
+    if (!heightIsPowerOfTwo) failure += "ERROR: Image height is not a power of 2\n";
+    if (!widthIsPowerOfTwo || !heightIsPowerOfTwo) {
+        SDL_FreeSurface(image);
+        return nullptr;
+    }
     // Decoded as the GL reads it already: no copy needed.
-    if (HoldsRGBAPixels(image)) return image;
-    SDL_Surface* converted = CreateRGBASurface(image->w, image->h);
+    if (HoldsRGBAPixels(image) || (keepRGB && HoldsRGBPixels(image))) return image;
+    SDL_Surface* converted =
+        CreateBlankSurface(image->w, image->h, kTextureRedMask, kTextureGreenMask, kTextureBlueMask,
+                           kTextureAlphaMask);
     if (converted) {
         // A plain copy keeps the image's own alpha; colour-keyed pixels are
         // skipped and stay fully transparent, images without alpha turn opaque.
         if (image->format->Amask != 0) SDL_SetAlpha(image, 0, SDL_ALPHA_OPAQUE);
         SDL_BlitSurface(image, nullptr, converted, nullptr);
     } else {
-        std::printf("ERROR: SDL could not load image %s\n", SDL_GetError());
+        failure += std::string("ERROR: SDL could not load image ") + SDL_GetError() + "\n";
     }
     SDL_FreeSurface(image);
     return converted;
 }
 
+}  // namespace visuals_local
+
+SDL_Surface* Visuals::CreateRGBASurface(int width, int height) {
+    return CreateBlankSurface(width, height, R_Mask, G_Mask, B_Mask, A_Mask);
+}
+
 SDL_Surface* Visuals::LoadImageAsRGBASurface(const char* file) {
-    SDL_Surface* image = LoadCheckedImage(file);
-    return image ? ConvertToRGBASurface(image) : nullptr;
+    std::string failure;
+    SDL_Surface* surface = DecodeTexturePicture(file, false, failure);
+    std::fputs(failure.c_str(), stdout);
+    return surface;
 }
 
 GLuint Visuals::UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLint filter) {

@@ -4,6 +4,7 @@
 
 #include "SDL.h"
 #include "SDL_ttf.h"
+#include "surface_tracking.h"
 #include "visuals.h"
 
 namespace {
@@ -123,5 +124,42 @@ TEST(VisualsTextPlacement, LeftEdgeFollowsThePlacementCode) {
     for (const Case& test : cases) {
         EXPECT_FLOAT_EQ(Visuals::TextPictureLeft(test.justification, test.x, test.width), test.left)
             << test.name;
+    }
+}
+
+// The credits render on a worker thread that has the credits' font to itself:
+// whatever comes next, the worker has ended and its pictures are freed before a
+// font is closed or the Visuals go.
+TEST(CreditRenderingWithoutWindow, EveryPathEndsTheWorkerAndFreesThePictures) {
+    struct Case {
+        const char* name;
+        void (*run)(Visuals& owner);
+    };
+    const Case cases[] = {
+        {"loaded without a window",
+         [](Visuals& owner) { EXPECT_FALSE(owner.LoadAllTextsIntoMemory()); }},
+        {"fonts reopened", [](Visuals& owner) { EXPECT_TRUE(owner.LoadFontsIntoMemory()); }},
+        {"fonts closed", [](Visuals& owner) { owner.UnloadFontsFromMemory(); }},
+        {"released", [](Visuals& owner) { owner.ReleaseRenderedTexts(); }},
+        {"destroyed", [](Visuals&) {}},
+    };
+    for (const Case& test : cases) {
+        ASSERT_EQ(TTF_Init(), 0);
+        const size_t surfacesBefore = LiveSurfaceCount();
+        testing::internal::CaptureStdout();
+        {
+            Visuals headless;
+            EXPECT_TRUE(headless.LoadFontsIntoMemory()) << test.name;
+            headless.StartRenderingTexts();
+            EXPECT_EQ(headless.RenderedTexts.size(), 54u) << test.name;
+            test.run(headless);
+            if (std::string(test.name) != "destroyed") {
+                EXPECT_FALSE(headless.TextRenderer.joinable()) << test.name;
+                EXPECT_TRUE(headless.RenderedTexts.empty()) << test.name;
+                EXPECT_EQ(LiveSurfaceCount(), surfacesBefore) << test.name;
+            }
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(LiveSurfaceCount(), surfacesBefore) << test.name;
     }
 }

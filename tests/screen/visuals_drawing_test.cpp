@@ -200,6 +200,29 @@ TEST_F(VisualsWindow, SpriteLoadStopsAtTheFirstBadImage) {
     }
 }
 
+TEST_F(VisualsWindow, AScreenPictureIsHeldOnlyOnceAFrameWasPresented) {
+    ASSERT_TRUE(visuals->LoadSpritesIntoMemoryAndInitialize());
+    ASSERT_EQ(visuals->PresentedFrames, 0u);
+    auto drawLogo = [] { visuals->DrawSpriteOntoScreenBuffer(kTitleLogo); };
+    // The first frame is presented as drawn, with nothing held of it.
+    bool heldBeforeThePresent = true;
+    const Shot first = Draw([&] {
+        drawLogo();
+        heldBeforeThePresent = visuals->HoldScreenPicture();
+    });
+    EXPECT_FALSE(heldBeforeThePresent);
+    EXPECT_FALSE(visuals->DrawHeldScreenPicture(1.0f));
+    bool held = false;
+    const Shot second = Draw([&] {
+        drawLogo();
+        held = visuals->HoldScreenPicture();
+    });
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(first == second);
+    const Shot fromTheHeldPicture = Draw([] { EXPECT_TRUE(visuals->DrawHeldScreenPicture(1.0f)); });
+    EXPECT_TRUE(fromTheHeldPicture == first);
+}
+
 TEST_F(VisualsWindow, SpriteIsCentredUprightAndMirroredInPlace) {
     ASSERT_TRUE(visuals->LoadSpritesIntoMemoryAndInitialize());
     struct Case {

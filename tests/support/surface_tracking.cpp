@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 
 #include "SDL.h"
 #include "SDL_image.h"
 #include "SDL_ttf.h"
+#include "surface_tracking.h"
 
 // The linker's --wrap names the real functions __real_ and expects __wrap_.
 // NOLINTBEGIN(bugprone-reserved-identifier)
@@ -40,8 +42,12 @@ std::map<SDL_Surface*, std::uintptr_t>& LiveSurfaces() {
     return *live;
 }
 
+// The game decodes pictures on worker threads as well.
+std::mutex liveSurfacesLock;
+
 __attribute__((noinline)) SDL_Surface* Track(SDL_Surface* surface) {
     if (!surface) return surface;
+    const std::lock_guard<std::mutex> hold(liveSurfacesLock);
     // The record is held on purpose where the leak check's scan cannot see it.
     // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
     LiveSurfaces()[surface] = ~reinterpret_cast<std::uintptr_t>(new SurfaceMadeHere{surface});
@@ -75,6 +81,7 @@ SDL_Surface* __wrap_TTF_RenderText_Blended(TTF_Font* font, const char* text, SDL
 
 void __wrap_SDL_FreeSurface(SDL_Surface* surface) {
     if (surface && surface->refcount <= 1) {
+        const std::lock_guard<std::mutex> hold(liveSurfacesLock);
         const auto found = LiveSurfaces().find(surface);
         if (found != LiveSurfaces().end()) {
             // NOLINTNEXTLINE(performance-no-int-to-ptr): the record's hidden address
@@ -87,3 +94,8 @@ void __wrap_SDL_FreeSurface(SDL_Surface* surface) {
 
 }  // extern "C"
 // NOLINTEND(bugprone-reserved-identifier)
+
+size_t LiveSurfaceCount() {
+    const std::lock_guard<std::mutex> hold(liveSurfacesLock);
+    return LiveSurfaces().size();
+}
