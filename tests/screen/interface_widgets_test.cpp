@@ -9,14 +9,8 @@
 namespace {
 
 // Fixture pictures: grey plates 256 by 64, red left selector, green right
-// selector (32 by 32), a white bar 512 by 64.
-bool IsRed(Rgb p) {
-    return p.r > 200 && p.g < 60 && p.b < 60;
-}
-bool IsGreen(Rgb p) {
-    return p.g > 200 && p.r < 60 && p.b < 60;
-}
-// A plate at transparency 0.75 over black.
+// selector (32 by 32), a white bar 512 by 64. A plate at transparency 0.75 over black:
+
 bool IsPlate(Rgb p) {
     return IsNear(p, Rgb{96, 96, 96}, 6);
 }

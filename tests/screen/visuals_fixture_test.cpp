@@ -97,6 +97,19 @@ bool NotBlack(Rgb pixel) {
     return Brightness(pixel) > 30;
 }
 
+bool IsRed(Rgb p) {
+    return p.r > 200 && p.g < 60 && p.b < 60;
+}
+bool IsGreen(Rgb p) {
+    return p.g > 200 && p.r < 60 && p.b < 60;
+}
+bool IsBlue(Rgb p) {
+    return p.b > 200 && p.r < 60 && p.g < 60;
+}
+bool IsWhite(Rgb p) {
+    return p.r > 200 && p.g > 200 && p.b > 200;
+}
+
 void VisualsWindowTest::SetUp() {
     saved_ = {visuals, interface, input, screens, audio};
     tree_ = MakeTemporaryDirectory();

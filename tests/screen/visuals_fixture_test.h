@@ -11,6 +11,7 @@
 
 #include "screen_harness.h"
 #include "test_paths.h"
+#include "visuals.h"
 
 class Audio;
 class Input;
@@ -50,6 +51,15 @@ private:
     std::vector<std::uint8_t> rgb_;
 };
 bool NotBlack(Rgb pixel);
+bool IsRed(Rgb pixel);
+bool IsGreen(Rgb pixel);
+bool IsBlue(Rgb pixel);
+bool IsWhite(Rgb pixel);
+
+// The fixture's own pictures of three sprite numbers.
+constexpr int kTitleLogo = kTextLogoSprite;     // 64 by 16, quadrants red, green / blue, white
+constexpr int kWhiteSquare = kMakerLogoSprite;  // 16 by 16
+constexpr int kFilterProbe = kControlsSprite;   // 2 by 2, black column, white column
 
 // A data tree in a temporary directory entered for the test: every sprite as a
 // small grey picture (or the picture given for its file), both text fonts, the

@@ -1,0 +1,205 @@
+// Text in a real window: placement, the text cache, the credit texts and the fonts.
+#include <algorithm>
+#include <string>
+
+#include "SDL_ttf.h"
+#include "visuals.h"
+#include "visuals_fixture_test.h"
+
+namespace {
+
+// Columns and rows holding ink in the outline's (solid) rendering of a text.
+PixelBox InkOf(TTF_Font* font, const char* text, int* width) {
+    SDL_Surface* solid = TTF_RenderText_Solid(font, text, SDL_Color{255, 255, 255, 0});
+    PixelBox ink{solid->w, solid->h, -1, -1};
+    *width = solid->w;
+    for (int y = 0; y < solid->h; y++) {
+        const Uint8* row = static_cast<const Uint8*>(solid->pixels) + y * solid->pitch;
+        for (int x = 0; x < solid->w; x++) {
+            if (row[x] == 0) continue;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    }
+    SDL_FreeSurface(solid);
+    return ink;
+}
+
+}  // namespace
+
+using VisualsWindow = VisualsWindowTest;
+
+TEST_F(VisualsWindow, TextPicturesSitWhereThePlacementSays) {
+    TTF_Font* font = visuals->FontDefault[0];
+    const char* text = "Hello Quill 42";
+    int width = 0;
+    const PixelBox ink = InkOf(font, text, &width);
+    ASSERT_FALSE(ink.Empty());
+    struct Case {
+        const char* name;
+        Uint8 justification;
+        float x, y;
+        int left;  // of the text picture
+    };
+    const Case cases[] = {
+        {"left at x", 0, 40, 100, 40},
+        {"centred on the screen", 1, 999, 150, 317 - width / 2},
+        {"right with a margin of 10", 2, 10, 200, 640 - 10 - width - 3},
+        {"centred on x", 3, 320, 250, 320 - width / 2 - 3},
+        {"unknown code", 7, 60, 300, 60},
+    };
+    for (const Case& test : cases) {
+        const Shot shot = Draw([&] {
+            visuals->DrawTextOntoScreenBuffer(text, font, test.x, test.y, test.justification, 255,
+                                              255, 255, 0, 0, 255);
+        });
+        // The glyphs start 2 right of and 2 below the picture's corner, with a
+        // 2-pixel outline around them.
+        const PixelBox box = shot.Box(NotBlack);
+        EXPECT_EQ(box.left, test.left + ink.left) << test.name;
+        EXPECT_EQ(box.right, test.left + 4 + ink.right) << test.name;
+        EXPECT_EQ(box.top, static_cast<int>(test.y) + ink.top) << test.name;
+        EXPECT_EQ(box.bottom, static_cast<int>(test.y) + 4 + ink.bottom) << test.name;
+        EXPECT_FALSE(shot.Box(IsBlue).Empty()) << test.name << ": the outline is blue";
+        EXPECT_FALSE(shot.Box(IsWhite).Empty()) << test.name << ": the text itself is white";
+    }
+    const Shot empty = Draw([font] {
+        visuals->DrawTextOntoScreenBuffer("", font, 10, 10, 0, 255, 255, 255, 0, 0, 255);
+    });
+    EXPECT_TRUE(empty.Box(NotBlack).Empty());
+}
+
+TEST_F(VisualsWindow, CachedTextLooksLikeAFreshRendering) {
+    TTF_Font* font = visuals->FontDefault[0];
+    auto draw = [font](const char* text, Uint8 red, TTF_Font* withFont) {
+        return [=] {
+            visuals->DrawTextOntoScreenBuffer(text, withFont ? withFont : font, 320, 200, 3, red,
+                                              255, 255, 90, 40, 0);
+        };
+    };
+    visuals->EmptyTextCache();
+    const Shot fresh = Draw(draw("Twenty chars of text", 255, nullptr));
+    ASSERT_EQ(visuals->TextCache.size(), 1u);
+    const Shot cached = Draw(draw("Twenty chars of text", 255, nullptr));
+    EXPECT_EQ(visuals->TextCache.size(), 1u) << "the second call reuses the picture";
+    EXPECT_TRUE(fresh == cached);
+    // A picture cached at one place is placed afresh at another.
+    auto elsewhere = [font] {
+        visuals->DrawTextOntoScreenBuffer("Twenty chars of text", font, 15, 333, 2, 255, 255, 255,
+                                          90, 40, 0);
+    };
+    const Shot movedCached = Draw(elsewhere);
+    visuals->EmptyTextCache();
+    const Shot movedFresh = Draw(elsewhere);
+    EXPECT_TRUE(movedCached == movedFresh);
+    EXPECT_FALSE(movedFresh == fresh);
+
+    // Every part of the key counts: another colour, text or font is another picture.
+    const Shot otherColour = Draw(draw("Twenty chars of text", 0, nullptr));
+    EXPECT_FALSE(otherColour == fresh);
+    const Shot otherText = Draw(draw("Twenty chars of text!", 255, nullptr));
+    EXPECT_GT(otherText.Box(NotBlack).right, fresh.Box(NotBlack).right);
+    const Shot otherFont = Draw(draw("Twenty chars of text", 255, visuals->FontDefault[3]));
+    EXPECT_GT(otherFont.Box(NotBlack).Height(), fresh.Box(NotBlack).Height());
+    EXPECT_EQ(visuals->TextCache.size(), 4u);
+
+    // The oldest picture goes once the cache is full; the newest still shows.
+    char line[32];
+    for (int number = 0; number < 400; number++) {
+        std::snprintf(line, sizeof line, "Line %d", number);
+        visuals->DrawTextOntoScreenBuffer(line, font, 10, 10, 0, 255, 255, 255, 0, 0, 0);
+    }
+    EXPECT_LE(visuals->TextCache.size(), 128u);
+    EXPECT_EQ(visuals->TextCache.front().Text, "Line 399");
+    const Shot afterMany = Draw(draw("Twenty chars of text", 255, nullptr));
+    EXPECT_TRUE(afterMany == fresh);
+
+    // Pictures not drawn for a while are freed.
+    for (int frame = 0; frame < 200; frame++)
+        visuals->DisplayScreenBufferOntoDisplay();
+    EXPECT_TRUE(visuals->TextCache.empty());
+    Draw(draw("Twenty chars of text", 255, nullptr));
+    EXPECT_EQ(visuals->TextCache.size(), 1u);
+    testing::internal::CaptureStdout();
+    visuals->UnloadAllTextsFromMemory();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(visuals->TextCache.empty()) << "a window resize drops the pictures";
+}
+
+TEST_F(VisualsWindow, CreditTextsAreYellowHeadingsAndWhiteLines) {
+    testing::internal::CaptureStdout();
+    const bool loaded = visuals->LoadAllTextsIntoMemory();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loaded all texts into memory\n");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(visuals->TotalNumberOfLoadedTexts, 53);
+    const int headings[] = {0, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 24, 27, 31, 35, 47, 53};
+    for (int index = 0; index < kNumberOfLoadedTexts; index++) {
+        const Visuals::LoadedText& text = visuals->LoadedTexts[index];
+        if (index > 53) {
+            EXPECT_EQ(text.OGL_Texture, 0u) << index;
+            continue;
+        }
+        EXPECT_NE(text.OGL_Texture, 0u) << index;
+        const bool heading =
+            std::find(std::begin(headings), std::end(headings), index) != std::end(headings);
+        EXPECT_FLOAT_EQ(text.blueHue, heading ? 0.0f : 1.0f) << index;
+        EXPECT_FLOAT_EQ(text.Width, static_cast<float>(
+                                        visuals->NextPowerOfTwo(static_cast<int>(text.TextWidth))))
+            << index;
+        EXPECT_FLOAT_EQ(
+            text.Height,
+            static_cast<float>(visuals->NextPowerOfTwo(static_cast<int>(text.TextHeight))))
+            << index;
+    }
+
+    struct Case {
+        Uint16 index;
+        bool yellow;
+    };
+    for (const Case test : {Case{1, true}, Case{20, false}, Case{53, true}, Case{2, false}}) {
+        const Shot shot =
+            Draw([test] { visuals->DrawLoadedTextOntoScreenBuffer(test.index, 320, 100); });
+        const PixelBox box = shot.Box(NotBlack);
+        ASSERT_FALSE(box.Empty()) << test.index;
+        EXPECT_GE(box.top, 100) << test.index;
+        EXPECT_LE(box.top, 100 + 12) << test.index;
+        EXPECT_NEAR((box.left + box.right) / 2.0, 320.0, 4.0) << test.index;
+        const PixelBox yellow = shot.Box([](Rgb p) { return p.r > 200 && p.g > 200 && p.b < 40; });
+        const PixelBox white = shot.Box(IsWhite);
+        EXPECT_EQ(!yellow.Empty(), test.yellow) << test.index;
+        EXPECT_EQ(!white.Empty(), !test.yellow) << test.index;
+    }
+    for (Uint16 index : {Uint16(54), Uint16(99), Uint16(100), Uint16(65535)}) {
+        const Shot shot =
+            Draw([index] { visuals->DrawLoadedTextOntoScreenBuffer(index, 320, 100); });
+        EXPECT_TRUE(shot.Box(NotBlack).Empty()) << index;
+    }
+
+    testing::internal::CaptureStdout();
+    visuals->UnloadAllTextsFromMemory();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unloaded all texts from memory\n");
+    for (const Visuals::LoadedText& text : visuals->LoadedTexts)
+        ASSERT_EQ(text.OGL_Texture, 0u);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(visuals->LoadAllTextsIntoMemory());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(visuals->TotalNumberOfLoadedTexts, 53);
+    for (int index = 0; index <= 53; index++)
+        EXPECT_NE(visuals->LoadedTexts[index].OGL_Texture, 0u);
+}
+
+TEST_F(VisualsWindow, AMissingFontFailsTheFontLoad) {
+    visuals->UnloadFontsFromMemory();
+    RemoveFile("fonts/Devorizar.ttf");
+    testing::internal::CaptureStdout();
+    const bool loaded = visuals->LoadFontsIntoMemory();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(output.rfind("ERROR: Loading font: ", 0), 0u) << output;
+    EXPECT_EQ(output.find("Loaded all TTF fonts"), std::string::npos) << output;
+    for (int index = 0; index < 4; index++)
+        EXPECT_NE(visuals->FontDefault[index], nullptr) << index;
+    EXPECT_EQ(visuals->FontDefault[4], nullptr);
+}
