@@ -203,10 +203,6 @@ Input::Input()
       MouseX(0),
       MouseY(0),
       DelayAllUserInput(-1) {
-    // The pointer is read as held state, never from its motion events; kept out of the
-    // queue, a flood of them (tens of thousands a second) cannot fill it and crowd out a
-    // quit or a key.
-    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
     // The joysticks are started on their own, once SDL itself runs: a failed start
     // leaves the keyboard and the mouse.
     const bool sdlRuns = SDL_WasInit(SDL_INIT_VIDEO) != 0;
