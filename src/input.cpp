@@ -203,6 +203,18 @@ Input::Input()
       MouseX(0),
       MouseY(0),
       DelayAllUserInput(-1) {
+    // The pointer is read as held state, never from its motion events; kept out of the
+    // queue, a flood of them (tens of thousands a second) cannot fill it and crowd out a
+    // quit or a key. Classic SDL 1.2 empties the whole queue when an event type is
+    // ignored, so what the window already got (a close sent while the game started) is
+    // taken out first and put back after.
+    SDL_Event waiting[kEventsPerFrame];
+    SDL_PumpEvents();
+    const int waitingCount = SDL_PeepEvents(waiting, kEventsPerFrame, SDL_GETEVENT,
+                                            SDL_ALLEVENTS & ~SDL_MOUSEMOTIONMASK);
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+    for (int event = 0; event < waitingCount; event++)
+        SDL_PushEvent(&waiting[event]);
     // The joysticks are started on their own, once SDL itself runs: a failed start
     // leaves the keyboard and the mouse.
     const bool sdlRuns = SDL_WasInit(SDL_INIT_VIDEO) != 0;

@@ -128,11 +128,6 @@ bool Visuals::SetupGameWindow(int width, int height) {
     }
     std::printf("SDL (Everything) initialized\n");
     if (!VideoDriverShowsTheGame()) return false;
-    // The pointer is read as held state, never from its motion events; kept out of the
-    // queue, a flood of them (tens of thousands a second) cannot fill it and crowd out a
-    // quit or a key. Set before the window opens: classic SDL 1.2 empties the whole
-    // queue when an event type is ignored, and a close sent early would be lost.
-    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
     // The sprite pictures decode on worker threads while the window opens; not
     // before SDL has started, as its start may fork a helper process, and a child
     // forked while a worker holds a lock of the allocator can hang before it runs.
