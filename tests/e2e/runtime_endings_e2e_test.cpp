@@ -138,10 +138,13 @@ TEST(RuntimeEndingsEndToEnd, EverySignalToEndIsAQuitWithTheSessionSaved) {
          SdlRuntime::kClassic},
     };
     // The right button has no use in the game; every burst brings more of its events than
-    // the queue holds, and a frame reads fewer.
+    // the queue holds, and a frame reads fewer. Half a second of bursts, about one a frame,
+    // keeps it full well past the signal: SDL 2 answers every click with two round trips to
+    // the X server, so a longer flood only buries the game in work it must do first.
     constexpr unsigned kIdleButton = 3;
     constexpr int kClicksPerBurst = 200;
-    constexpr int kBursts = 100;
+    constexpr int kBursts = 20;
+    constexpr int kMillisecondsBetweenBursts = 25;
     for (const Case& test : cases) {
         const std::string home = MakeTemporaryDirectory();
         GameProcess process({}, home, std::string(), LaunchOn(test.runtime));
@@ -153,7 +156,7 @@ TEST(RuntimeEndingsEndToEnd, EverySignalToEndIsAQuitWithTheSessionSaved) {
         process.SendSignal(test.signalNumber);
         for (int burst = 0; test.eventQueueFull && burst < kBursts && process.Running(); burst++) {
             process.FloodWithClicks(kIdleButton, kClicksPerBurst);
-            SleepMilliseconds(10);
+            SleepMilliseconds(kMillisecondsBetweenBursts);
         }
         EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << test.name << "\n" << process.Describe();
         EXPECT_EQ(SavedLines(home), kOptionsFileLines) << test.name;
