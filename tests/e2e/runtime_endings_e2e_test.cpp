@@ -51,7 +51,8 @@ void ExpectRuntime(GameProcess& process, SdlRuntime runtime, const std::string& 
     if (runtime != SdlRuntime::kClassic) return;
     EXPECT_TRUE(process.HasMappedFrom(kClassicSdlDirectory))
         << name << ": not on " << kClassicSdlDirectory
-        << " (scripts/install-deps.sh --tests unpacks it)";
+        << " (scripts/install-deps.sh --tests unpacks it)\n"
+        << process.Describe();
 }
 
 int CountLines(const std::string& text) {
@@ -82,8 +83,10 @@ public:
             close(pipeEnds[0]);
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, STDERR_FILENO);
+            // Classic SDL 1.2 opens a connection, closes it and opens its own: a server that
+            // resets when its last client goes can refuse the second one.
             ExecProgram("/usr/bin/Xvfb", {"-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
-                                          "640x480x24", "-nolisten", "tcp"});
+                                          "640x480x24", "-nolisten", "tcp", "-noreset"});
         }
         close(pipeEnds[1]);
         // The server writes its display number once it takes connections.
