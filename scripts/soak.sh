@@ -39,7 +39,7 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/chomprix-soak-XXXXXX")"
 home="$work/home"
 mkdir -p "$home"
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 game_pid=""
 cleanup() {
