@@ -11,7 +11,9 @@
 namespace {
 
 constexpr int kStartTimeout = 20000;
-constexpr int kGameOverTimeout = 400000;
+// The ghosts come upon a hero who stands still by chance: games have ended after 40 s
+// and after 260 s, and a rare one takes several times as long.
+constexpr int kGameOverTimeout = 900000;
 constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
 // Table 1 (the default game mode) starts at line 49: 18 option lines, then 30 lines per table.
 constexpr int kTableOneFirstNameLine = 49;
