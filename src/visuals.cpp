@@ -47,8 +47,6 @@ constexpr const char* kWindowClassVariables[] = {"SDL_VIDEO_X11_WMCLASS",
 // a text console without OpenGL. SDL falls back on one of them when it finds no
 // display (started over ssh or from a console), and the game would run unseen.
 constexpr const char* kDriversWithoutAPicture[] = {"dummy", "offscreen", "aalib", "caca"};
-static_assert(sizeof kDriversWithoutAPicture / sizeof kDriversWithoutAPicture[0] == 4,
-              "one row per driver");
 
 bool VideoDriverShowsTheGame() {
     char driver[32] = "";

@@ -20,12 +20,6 @@ namespace {
 constexpr const char* kSinkName = "chomprix";
 constexpr int kServerStartMilliseconds = 10000;
 
-double NowMilliseconds() {
-    return std::chrono::duration<double, std::milli>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 bool FileExists(const std::string& path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0;
@@ -72,8 +66,8 @@ SoundServer::SoundServer() : directory_(MakeTemporaryDirectory()), pid_(-1), rea
                      std::string("module-null-sink sink_name=") + kSinkName + " rate=" +
                          std::to_string(kRate) + " channels=" + std::to_string(kChannels)});
     }
-    const double deadline = NowMilliseconds() + kServerStartMilliseconds;
-    while (NowMilliseconds() < deadline && waitpid(pid_, nullptr, WNOHANG) == 0) {
+    const double deadline = SteadyClockMilliseconds() + kServerStartMilliseconds;
+    while (SteadyClockMilliseconds() < deadline && waitpid(pid_, nullptr, WNOHANG) == 0) {
         if (FileExists(socket)) {
             ready_ = true;
             break;
@@ -102,6 +96,12 @@ std::vector<std::pair<std::string, std::string>> SoundServer::MissingServerEnvir
     const std::string& directory) {
     PrepareClientFiles(directory);
     return ClientEnvironmentOf(directory);
+}
+
+double SteadyClockMilliseconds() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 const char* PulseAudioDriverName() {
@@ -148,7 +148,7 @@ void MonitorRecording::ReadUntilEnd() {
     for (;;) {
         const ssize_t count = read(pipe_, buffer, sizeof buffer);
         if (count <= 0) break;
-        const double arrival = NowMilliseconds();
+        const double arrival = SteadyClockMilliseconds();
         pending.append(buffer, static_cast<size_t>(count));
         const size_t whole = pending.size() / sizeof(std::int16_t) * sizeof(std::int16_t);
         std::lock_guard<std::mutex> lock(mutex_);

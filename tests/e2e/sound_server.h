@@ -42,6 +42,10 @@ private:
     bool ready_;
 };
 
+// The steady clock, in milliseconds, that a recording times its frames by: a cause
+// timed by it can be set beside the frame in which it was heard.
+double SteadyClockMilliseconds();
+
 // The SDL audio driver that talks to PulseAudio, by the name the SDL runtime in use gives it.
 const char* PulseAudioDriverName();
 

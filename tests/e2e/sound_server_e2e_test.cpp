@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -177,9 +176,7 @@ TEST(SoundServer, AnEffectIsHeardSoonAfterTheKeyThatMakesItOnABusyMachine) {
     SleepMilliseconds(1000);
     std::vector<double> pressed;
     for (int tap = 0; tap < kLatencyTaps; tap++) {
-        pressed.push_back(std::chrono::duration<double, std::milli>(
-                              std::chrono::steady_clock::now().time_since_epoch())
-                              .count());
+        pressed.push_back(SteadyClockMilliseconds());
         process.TapKey(tap % 2 == 0 ? "Down" : "Up");
         SleepMilliseconds(420);
     }
