@@ -240,7 +240,18 @@ std::vector<std::uint8_t> ReadWindowRectangle(int left, int top, int width, int 
     XImage* image =
         XGetImage(OpenTestDisplay(), info.info.x11.window, left, top, static_cast<unsigned>(width),
                   static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (!image) return rgb;
+    if (!image) {
+        // Only a rectangle wholly inside the window and on the screen can be read.
+        Display* display = OpenTestDisplay();
+        const auto origin = WindowOrigin();
+        std::fprintf(stderr,
+                     "screen harness: no picture of %dx%d at %d,%d of the window at %d,%d on a "
+                     "%dx%d screen\n",
+                     width, height, left, top, origin.first, origin.second,
+                     DisplayWidth(display, DefaultScreen(display)),
+                     DisplayHeight(display, DefaultScreen(display)));
+        return rgb;
+    }
     for (int y = 0; y < height; y++) {
         for (int x = 0; x < width; x++) {
             const unsigned long pixel = XGetPixel(image, x, y);
