@@ -15,6 +15,12 @@ export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The GL driver keeps the shaders it compiles in the user's own cache, whatever HOME
+# says. The tests draw with an empty cache of their own, so that nothing an earlier
+# run left on this machine, with another build or another processor, is drawn with.
+shader_cache="$(mktemp -d)"
+trap 'rm -rf "$shader_cache"' EXIT
+export MESA_SHADER_CACHE_DIR="$shader_cache"
 
 # Runs one named step of the test command and says how long it took.
 step() {
@@ -38,8 +44,27 @@ build() {
 # a reset between them would take the game's window away.
 xvfb_options="-screen 0 1280x1024x24 -nolisten tcp -noreset"
 run_tests() {
+  local status=0
   xvfb-run -a -s "${xvfb_options}" \
-    ctest --test-dir "build/$1" --output-on-failure --timeout 1500 --parallel "${jobs}" "${@:2}"
+    ctest --test-dir "build/$1" --output-on-failure --timeout 1500 --parallel "${jobs}" "${@:2}" ||
+    status=$?
+  if ((status != 0)); then
+    print_failure_reasons "$1"
+  fi
+  return "$status"
+}
+
+# What each failing case said, gathered once more after the run: the cases' whole
+# output stands far above the end of a long log, where a reader looks first.
+print_failure_reasons() {
+  echo "=== why the failing cases failed"
+  awk '
+    /^[0-9]+\/[0-9]+ Testing: / { name = $3; said = "" }
+    /Failure$|differs from|screen harness:|Expected|Which is:|Value of:|Actual:|runtime error|Sanitizer|Timeout|signal/ {
+      said = said name ": " substr($0, 1, 400) "\n"
+    }
+    /^Test Failed\.$/ { printf "%s", said }
+  ' "build/$1/Testing/Temporary/LastTest.log"
 }
 
 # The classic SDL 1.2 that the game's package pulls in on a player's Debian system,
