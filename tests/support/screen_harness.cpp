@@ -244,11 +244,13 @@ std::vector<std::uint8_t> ReadWindowRectangle(int left, int top, int width, int 
         // Only a rectangle wholly inside the window and on the screen can be read.
         Display* display = OpenTestDisplay();
         const auto origin = WindowOrigin();
+        XWindowAttributes window{};
+        XGetWindowAttributes(display, info.info.x11.window, &window);
         std::fprintf(stderr,
-                     "screen harness: no picture of %dx%d at %d,%d of the window at %d,%d on a "
-                     "%dx%d screen\n",
-                     width, height, left, top, origin.first, origin.second,
-                     DisplayWidth(display, DefaultScreen(display)),
+                     "screen harness: no picture of %dx%d at %d,%d of the %dx%d window at %d,%d "
+                     "on a %dx%d screen\n",
+                     width, height, left, top, window.width, window.height, origin.first,
+                     origin.second, DisplayWidth(display, DefaultScreen(display)),
                      DisplayHeight(display, DefaultScreen(display)));
         return rgb;
     }
