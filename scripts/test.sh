@@ -107,6 +107,17 @@ check_data() (
   exit "$status"
 )
 
+# What the pictures and timings of this run were made on, for reading a failure later.
+describe_machine() {
+  echo "processors: ${jobs}, $(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')," \
+    "family $(grep -m1 '^cpu family' /proc/cpuinfo | cut -d: -f2- | tr -d ' ')" \
+    "model $(grep -m1 '^model[[:space:]]*:' /proc/cpuinfo | cut -d: -f2- | tr -d ' ')," \
+    "$(grep -m1 '^flags' /proc/cpuinfo | grep -o -w -E 'sse4_1|avx|avx2|fma|avx512f' | tr '\n' ' ')"
+  dpkg-query -W -f='${Package} ${Version}\n' libgl1-mesa-dri libllvm15 xvfb libsdl2-2.0-0 \
+    libsdl1.2-compat 2>/dev/null || true
+}
+
+step "machine" describe_machine
 step "format (clang-format)" check_format
 step "generated data (tools/make_data.sh)" check_data
 step "ci-werror: build" build ci-werror -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHOMPRIX_WERROR=ON
