@@ -41,8 +41,12 @@ build() {
 # Every test case runs in a process of its own; the headless ones side by side,
 # the screen and end-to-end ones alone on the X server. The server keeps running
 # between its clients: the classic SDL 1.2 opens two connections of its own, and
-# a reset between them would take the game's window away.
-xvfb_options="-screen 0 1280x1024x24 -nolisten tcp -noreset"
+# a reset between them would take the game's window away. The screen leaves room
+# around every window the cases make: the window opens in the middle and grows to
+# the right and down, and the X server gives no picture of a window that does not
+# lie wholly on the screen (on 1280 by 1024, a window stretched to 960 by 600 ends
+# on the screen's last column).
+xvfb_options="-screen 0 1600x1200x24 -nolisten tcp -noreset"
 run_tests() {
   local status=0
   xvfb-run -a -s "${xvfb_options}" \
