@@ -237,12 +237,12 @@ std::vector<std::uint8_t> ReadWindowRectangle(int left, int top, int width, int 
     glFinish();
     // The presented picture travels on the game's own connection; let it land first.
     XSync(info.info.x11.display, False);
+    Display* display = OpenTestDisplay();
     XImage* image =
-        XGetImage(OpenTestDisplay(), info.info.x11.window, left, top, static_cast<unsigned>(width),
+        XGetImage(display, info.info.x11.window, left, top, static_cast<unsigned>(width),
                   static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) {
         // Only a rectangle wholly inside the window and on the screen can be read.
-        Display* display = OpenTestDisplay();
         const auto origin = WindowOrigin();
         XWindowAttributes window{};
         XGetWindowAttributes(display, info.info.x11.window, &window);
