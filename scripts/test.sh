@@ -12,7 +12,15 @@ bash scripts/install-deps.sh --tests --checks --tools
 
 jobs="$(nproc)"
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+# This compiler's leak check takes a dynamic thread-local block that starts 16
+# bytes past a page for one laid out as an older glibc did, reads the allocator's
+# own chunk header as its bounds and crashes at exit ("Tracer caught signal 11").
+# The block the GL driver's shader compiler takes on its first shader lands
+# wherever everything allocated before it leaves room, so one allocation more or
+# less anywhere crashes every case of a window size. Turned off, the check leaves
+# the libraries' dynamic thread-local blocks unscanned and still scans every stack,
+# the registers and the static thread-local data, where the game's own would be.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The GL driver keeps the shaders it compiles in the user's own cache, whatever HOME
