@@ -36,6 +36,13 @@ void PrepareForWorkers();
 // reads no state of Visuals, so a worker thread may call it.
 SDL_Surface* DecodeTexturePicture(const char* file, bool keepRGB, std::string& failure);
 
+// The sprite table, kept beside the loader in sprites.cpp, as the decoding workers read it:
+// its row count, the file under data/graphics/ each row lists, and the first row that
+// lists the same file as row (the row whose decoding holds its picture).
+int SpriteTableRows();
+const char* SpriteRowFile(int row);
+int FirstRowOfFile(int row);
+
 // Deletes the texture when the context it belongs to is still there; 0 after.
 void DeleteTexture(GLuint& texture, bool haveContext);
 
