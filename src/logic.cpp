@@ -36,7 +36,7 @@ bool NeighbourIsOpen(const Logic& state, int x, int y, const DirectionRow& way) 
 }
 
 const LevelRow& RowForLevel(int level) {
-    if (level < 1 || level > kNumberOfLevelRows) return kLevels[kNumberOfLevelRows - 1];
+    if (level < 1 || level > kLastBoardLevel) return kLevels[kLastBoardLevel - 1];
     return kLevels[level - 1];
 }
 
@@ -57,6 +57,15 @@ constexpr GhostRow kGhosts[] = {
 };
 static_assert(sizeof kGhosts / sizeof kGhosts[0] == kNumberOfGhosts, "one row per ghost");
 
+// Offsets between tiles count up in steps of a speed and must land on a whole tile.
+constexpr bool EverySpeedDividesATile() {
+    if (kTileUnits % kPlayerSpeed != 0) return false;
+    for (const GhostRow& row : kGhosts)
+        if (row.AttackSpeed == 0 || kTileUnits % row.AttackSpeed != 0) return false;
+    return true;
+}
+static_assert(EverySpeedDividesATile(), "every speed divides the tile's units");
+
 constexpr Uint8 kStartingLives = 2;
 constexpr Sint16 kGameClearedDeathFrames = 2;
 constexpr Uint16 kPowerPelletBlinkStart = 100;
@@ -72,7 +81,7 @@ static_assert(sizeof kExtraLifeScores / sizeof kExtraLifeScores[0] == kNumberOfE
 // Level 0 only exists for a moment while a board is replayed by the debug key.
 int PowerPelletTimeIndex(int level) {
     if (level < 1) return 1;
-    return level > kNumberOfLevelRows ? kNumberOfLevelRows : level;
+    return level > kAllBoardsClearedLevel ? kAllBoardsClearedLevel : level;
 }
 
 bool Perpendicular(const DirectionRow& a, const DirectionRow& b) {
@@ -193,8 +202,8 @@ void Logic::SetupForNewGame() {
     LoadTilePlayfield();
     Oneupawarded = 0;
     ResetTimers(*this);
-    for (int level = 1; level <= kNumberOfLevelRows; level++)
-        PowerPelletTime[level] = kLevels[level - 1].PowerPelletFrames;
+    for (int level = 1; level <= kAllBoardsClearedLevel; level++)
+        PowerPelletTime[level] = RowForLevel(level).PowerPelletFrames;
     DeactivateAllGhosts(*this);
     LineUpGhosts(*this);
     audio->PlayDigitalSoundFX(kSoundStart);

@@ -12,8 +12,27 @@ constexpr int kHomeTileY = 13;
 constexpr int kPlayerStartX = 13;
 constexpr int kPlayerStartY = 19;
 
-// Level counts the boards from 1; after the last board it stands one higher.
-constexpr Uint8 kLastBoardLevel = 5;
+// A board of the game: its picture and way-home picture, the frame time that sets its
+// speed, the frames a power pellet lasts and the tint of its walls. Row n is Level n + 1;
+// a new board is a new row and its pair of files.
+struct LevelRow {
+    const char* BoardFile;
+    const char* ReturnFile;
+    Uint32 FrameLockMs;
+    Uint16 PowerPelletFrames;
+    float WallRed, WallGreen, WallBlue;  // later boards glow redder
+};
+inline constexpr LevelRow kLevels[] = {
+    {"data/boards/Level1.bmp", "data/boards/Level1_Return.bmp", 27, 600, 1.0f, 1.0f, 1.0f},
+    {"data/boards/Level2.bmp", "data/boards/Level2_Return.bmp", 24, 700, 1.0f, 0.8f, 0.8f},
+    {"data/boards/Level3.bmp", "data/boards/Level3_Return.bmp", 22, 800, 1.0f, 0.6f, 0.6f},
+    {"data/boards/Level4.bmp", "data/boards/Level4_Return.bmp", 20, 900, 1.0f, 0.4f, 0.4f},
+    {"data/boards/Original.bmp", "data/boards/Original_Return.bmp", 17, 1000, 1.0f, 0.2f, 0.2f},
+};
+
+// Level counts the boards from 1; after the last board it stands one higher, and the
+// last board's row serves that level too.
+constexpr Uint8 kLastBoardLevel = sizeof kLevels / sizeof kLevels[0];
 constexpr Uint8 kAllBoardsClearedLevel = kLastBoardLevel + 1;
 
 // The playing screen's view of the board: tiles either side of the hero's tile.
@@ -71,7 +90,7 @@ public:
     Sint16 DeathAnimationTimer;
     Uint8 NumberOfEatenGhosts;
     Uint16 PowerPelletEatTimer;
-    Uint16 PowerPelletTime[7];
+    Uint16 PowerPelletTime[kAllBoardsClearedLevel + 1];  // [Level]; 0 unused
     Uint16 PowerPelletAnimationTimer;
     bool DrawGhostsFrontToBack;
 

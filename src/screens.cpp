@@ -20,25 +20,36 @@ constexpr float kBackButtonX = 320.0f;
 constexpr float kBackButtonY = 458.0f;
 
 using ScreenFunction = void (Screens::*)();
-constexpr int kNumberOfScreenNumbers = 14;
-constexpr ScreenFunction kScreenFunctions[] = {
-    &Screens::DisplayQuillnorthScreen,         // 0
-    &Screens::DisplayTitleScreen,              // 1
-    &Screens::DisplayAboutScreen,              // 2
-    &Screens::DisplayHowToPlayScreen,          // 3
-    &Screens::DisplayHighScoresScreen,         // 4
-    &Screens::DisplayOptionsScreen,            // 5
-    nullptr,                                   // 6
-    &Screens::DisplayPlayingGameScreen,        // 7
-    &Screens::DisplayOpeningSceneScreen,       // 8
-    &Screens::DisplayEndingSceneScreen,        // 9
-    &Screens::DisplayNameInputKeyboardScreen,  // 10
-    &Screens::DisplayNameInputJoystickScreen,  // 11
-    nullptr,                                   // 12
-    &Screens::DisplayKelvoScreen,              // 13
+struct ScreenRow {
+    Uint8 Number;
+    ScreenFunction Function;  // null: a number no screen uses
 };
-static_assert(sizeof(kScreenFunctions) / sizeof(kScreenFunctions[0]) == kNumberOfScreenNumbers,
-              "one row per screen number 0 to 13");
+constexpr ScreenRow kScreenFunctions[] = {
+    {kScreenMakerLogo, &Screens::DisplayQuillnorthScreen},
+    {kScreenTitle, &Screens::DisplayTitleScreen},
+    {kScreenAbout, &Screens::DisplayAboutScreen},
+    {kScreenHowToPlay, &Screens::DisplayHowToPlayScreen},
+    {kScreenHighScores, &Screens::DisplayHighScoresScreen},
+    {kScreenOptions, &Screens::DisplayOptionsScreen},
+    {6, nullptr},
+    {kScreenPlayingGame, &Screens::DisplayPlayingGameScreen},
+    {kScreenOpeningScene, &Screens::DisplayOpeningSceneScreen},
+    {kScreenEndingScene, &Screens::DisplayEndingSceneScreen},
+    {kScreenNameInputKeyboard, &Screens::DisplayNameInputKeyboardScreen},
+    {kScreenNameInputJoystick, &Screens::DisplayNameInputJoystickScreen},
+    {12, nullptr},
+    {kScreenPartnerLogo, &Screens::DisplayKelvoScreen},
+};
+constexpr int kNumberOfScreenNumbers = sizeof kScreenFunctions / sizeof kScreenFunctions[0];
+static_assert(kNumberOfScreenNumbers == 14, "one row per screen number 0 to 13");
+
+// The dispatch indexes the table by the screen's number, so row n must hold number n.
+constexpr bool EachRowHoldsItsOwnNumber() {
+    for (int row = 0; row < kNumberOfScreenNumbers; row++)
+        if (kScreenFunctions[row].Number != row) return false;
+    return true;
+}
+static_assert(EachRowHoldsItsOwnNumber(), "screen rows in the order of their numbers");
 
 }  // namespace
 
@@ -77,7 +88,7 @@ Screens::~Screens() {}
 
 void Screens::DisplayCurrentScreen() {
     if (ScreenToDisplay >= kNumberOfScreenNumbers) return;
-    const ScreenFunction screen = kScreenFunctions[ScreenToDisplay];
+    const ScreenFunction screen = kScreenFunctions[ScreenToDisplay].Function;
     if (screen != nullptr) (this->*screen)();
 }
 

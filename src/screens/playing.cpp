@@ -16,18 +16,6 @@ using namespace screen_kit;
 
 namespace {
 
-struct WallTint {
-    float red, green, blue;
-};
-// Indexed by Level - 1; later boards glow redder.
-constexpr WallTint kWallTints[] = {
-    {1.0f, 1.0f, 1.0f}, {1.0f, 0.8f, 0.8f}, {1.0f, 0.6f, 0.6f},
-    {1.0f, 0.4f, 0.4f}, {1.0f, 0.2f, 0.2f},
-};
-constexpr int kNumberOfTintedLevels = 5;
-static_assert(sizeof(kWallTints) / sizeof(kWallTints[0]) == kNumberOfTintedLevels,
-              "one tint per board");
-
 struct DebugKey {
     char key;
     bool replay;  // 'r' plays the board again, 'l' skips it
@@ -123,12 +111,12 @@ void DrawBackdropAroundWalls() {
 }
 
 void DrawBoardView() {
-    if (logic->Level >= 1 && logic->Level <= kNumberOfTintedLevels) {
-        const WallTint& tint = kWallTints[logic->Level - 1];
+    if (logic->Level >= 1 && logic->Level <= kLastBoardLevel) {
+        const LevelRow& board = kLevels[logic->Level - 1];
         Visuals::Sprite& wall = SpriteOf(kWallSprite);
-        wall.redHue = tint.red;
-        wall.greenHue = tint.green;
-        wall.blueHue = tint.blue;
+        wall.redHue = board.WallRed;
+        wall.greenHue = board.WallGreen;
+        wall.blueHue = board.WallBlue;
     }
     const bool bigPowerPellet = logic->PowerPelletAnimationTimer > kBigPowerPelletAbove;
     // Tiles never overlap, so each picture's tiles can be drawn together.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game.h"
@@ -117,30 +118,30 @@ TEST_F(LogicBoardTest, TurnsPaletteIndicesIntoTheThreeMaps) {
 }
 
 TEST_F(LogicBoardTest, EachLevelLoadsItsOwnPictures) {
-    // Board file k (0..4) carries k + 1 pellets and way-home code k + 1 at (1, 1).
-    const char* const boards[] = {"Level1", "Level2", "Level3", "Level4", "Original"};
-    for (int k = 0; k < 5; k++) {
+    // Board k (from 0) carries k + 1 pellets; its way home has a code at (1, 1) that
+    // tells it from its neighbours in the table.
+    const Uint8 wayIndices[] = {9, 11, 6, 14, 10};
+    const int kinds = sizeof wayIndices / sizeof wayIndices[0];
+    for (int k = 0; k < kLastBoardLevel; k++) {
         std::vector<Uint8> board = Uniform(0);
         for (int p = 0; p <= k; p++)
             board[kBoardSize + 1 + p] = 11;
         std::vector<Uint8> ways = Uniform(0);
-        const Uint8 wayIndices[] = {9, 11, 6, 14, 10};
-        ways[kBoardSize + 1] = wayIndices[k];
-        const std::string base = std::string("data/boards/") + boards[k];
-        ASSERT_TRUE(WriteIndexedBmp(base + ".bmp", kBoardSize, kBoardSize, board));
-        ASSERT_TRUE(WriteIndexedBmp(base + "_Return.bmp", kBoardSize, kBoardSize, ways));
+        ways[kBoardSize + 1] = wayIndices[k % kinds];
+        ASSERT_TRUE(WriteIndexedBmp(kLevels[k].BoardFile, kBoardSize, kBoardSize, board));
+        ASSERT_TRUE(WriteIndexedBmp(kLevels[k].ReturnFile, kBoardSize, kBoardSize, ways));
     }
-    struct LevelCase {
-        Uint8 level;
-        int boardFile;
-    };
-    const LevelCase cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 4}, {0, 4}, {200, 4}};
-    for (const LevelCase& test : cases) {
-        logic->Level = test.level;
+    std::vector<std::pair<int, int>> cases;  // level, the board it loads
+    for (int level = 1; level <= kLastBoardLevel; level++)
+        cases.emplace_back(level, level - 1);
+    for (int level : {int(kAllBoardsClearedLevel), 0, 200})
+        cases.emplace_back(level, kLastBoardLevel - 1);
+    for (const auto& [level, k] : cases) {
+        logic->Level = static_cast<Uint8>(level);
         Load();
-        EXPECT_EQ(logic->NumberOfPelletsOnBoard, test.boardFile + 1) << "level " << int(test.level);
-        EXPECT_EQ(logic->ReturnToHome[1][1], test.boardFile + 1) << "level " << int(test.level);
-        EXPECT_FALSE(game->CoreFailure) << "level " << int(test.level);
+        EXPECT_EQ(logic->NumberOfPelletsOnBoard, k + 1) << "level " << level;
+        EXPECT_EQ(logic->ReturnToHome[1][1], k % kinds + 1) << "level " << level;
+        EXPECT_FALSE(game->CoreFailure) << "level " << level;
     }
 }
 

@@ -33,14 +33,6 @@ struct WayHomeIndex {
 };
 constexpr WayHomeIndex kWayHomeIndices[] = {{'U', 9}, {'D', 11}, {'L', 6}, {'R', 14}, {'M', 10}};
 
-const char* const kShippedBoardFiles[] = {
-    "data/boards/Level1.bmp",   "data/boards/Level1_Return.bmp",
-    "data/boards/Level2.bmp",   "data/boards/Level2_Return.bmp",
-    "data/boards/Level3.bmp",   "data/boards/Level3_Return.bmp",
-    "data/boards/Level4.bmp",   "data/boards/Level4_Return.bmp",
-    "data/boards/Original.bmp", "data/boards/Original_Return.bmp",
-};
-
 char ArtAt(const BoardArt& art, int x, int y) {
     if (y < 0 || y >= static_cast<int>(art.size())) return '#';
     if (x < 0 || x >= static_cast<int>(art[y].size())) return '#';
@@ -171,9 +163,9 @@ bool WriteBoardPictures(const std::string& boardPath, const std::string& returnP
 ScopedFixtureBoards::ScopedFixtureBoards(const BoardArt& board)
     : directory_(MakeTemporaryDirectory()) {
     std::filesystem::create_directories(directory_ + "/data/boards");
-    for (size_t i = 0; i + 1 < sizeof kShippedBoardFiles / sizeof kShippedBoardFiles[0]; i += 2)
-        if (!WriteBoardPictures(directory_ + "/" + kShippedBoardFiles[i],
-                                directory_ + "/" + kShippedBoardFiles[i + 1], board))
+    for (const LevelRow& level : kLevels)
+        if (!WriteBoardPictures(directory_ + "/" + level.BoardFile,
+                                directory_ + "/" + level.ReturnFile, board))
             std::abort();
     previous_ = std::filesystem::current_path().string();
     std::filesystem::current_path(directory_);
@@ -185,8 +177,9 @@ ScopedFixtureBoards::~ScopedFixtureBoards() {
 }
 
 bool ShippedBoardsPresent() {
-    for (const char* file : kShippedBoardFiles)
-        if (access(file, R_OK) != 0) return false;
+    for (const LevelRow& level : kLevels)
+        for (const char* file : {level.BoardFile, level.ReturnFile})
+            if (access(file, R_OK) != 0) return false;
     return true;
 }
 

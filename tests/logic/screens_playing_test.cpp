@@ -268,3 +268,22 @@ TEST_F(PlayingScreen, GhostInsideAWallIsStoppedAndReportedOnce) {
 }
 
 }  // namespace
+
+TEST_F(PlayingScreen, EachBoardTintsItsWallsFromItsLevelRow) {
+    StartGame();
+    Visuals::Sprite& wall = visuals->Sprites[kWallSprite];
+    for (int level = 1; level <= kLastBoardLevel; level++) {
+        const LevelRow& row = kLevels[level - 1];
+        wall.redHue = wall.greenHue = wall.blueHue = -1.0f;
+        logic->Level = static_cast<Uint8>(level);
+        Frame();
+        EXPECT_EQ(wall.redHue, row.WallRed) << "board " << level;
+        EXPECT_EQ(wall.greenHue, row.WallGreen) << "board " << level;
+        EXPECT_EQ(wall.blueHue, row.WallBlue) << "board " << level;
+    }
+    // After the last board the walls keep the tint they had.
+    wall.redHue = wall.greenHue = wall.blueHue = 0.5f;
+    logic->Level = kAllBoardsClearedLevel;
+    Frame();
+    EXPECT_EQ(wall.greenHue, 0.5f) << "all boards cleared";
+}
