@@ -15,10 +15,12 @@ colours only serve whoever looks at the pictures.
 The way home is computed here, never drawn: every open tile gets the direction of its
 first step on a shortest path to the ghosts' home tile.
 
-Run from the repository root with no arguments. A layout that breaks a rule of play
-(open border, closed start tiles, an open tile below the hero's start, an enclosed tile,
-an unreachable tile, a lopsided layout) stops the tool with a message naming the board
-and the tile.
+Run from the repository root with no arguments; "--list" prints the board names, one a
+line, and writes nothing. A layout that breaks a rule of play (open border, closed start
+tiles, an open tile below the hero's start, no way up out of home, a lopsided layout, an
+enclosed or unreachable tile, a dead end more than one tile deep, too few power pellets, a
+way home that does not arrive, two boards that look alike) stops the tool with a message
+naming the board and the tile.
 """
 
 import os
@@ -53,6 +55,8 @@ STEPS = (
 )
 
 MIN_POWER_PELLETS = 4
+# Two boards of a game differ in more tiles than this, counting walls against floor.
+MIN_DIFFERENT_TILES = 40
 
 # RGB colours for the indices in use; every other entry is a dim grey.
 BOARD_COLOURS = {
@@ -127,6 +131,10 @@ def check_layout(name, grid):
     below_start = (HERO_START[0], HERO_START[1] + 1)
     if grid[below_start[1]][below_start[0]] != WALL:
         raise BoardError("%s: (%d, %d) below the hero start is open" % ((name,) + below_start))
+    # The ghosts leave home facing up.
+    above_home = (HOME[0], HOME[1] - 1)
+    if grid[above_home[1]][above_home[0]] == WALL:
+        raise BoardError("%s: (%d, %d) above the ghost home is a wall" % ((name,) + above_home))
     for y in range(SIZE):
         for x in range(SIZE):
             if (grid[y][x] == WALL) != (grid[y][SIZE - 1 - x] == WALL):
@@ -141,6 +149,15 @@ def check_layout(name, grid):
                 raise BoardError("%s: (%d, %d) is enclosed on all four sides" % (name, x, y))
             if (x, y) not in reach_home or (x, y) not in reach_start:
                 raise BoardError("%s: (%d, %d) cannot be reached" % (name, x, y))
+    # A dead end may be one tile deep at most: its only way out is a junction.
+    for y in range(SIZE):
+        for x in range(SIZE):
+            if grid[y][x] == WALL or len(open_neighbours(grid, x, y)) != 1:
+                continue
+            (out_x, out_y), = open_neighbours(grid, x, y)
+            if len(open_neighbours(grid, out_x, out_y)) < 3:
+                raise BoardError("%s: dead end at (%d, %d) is more than one tile deep" %
+                                 (name, x, y))
     power = sum(row.count(POWER_PELLET) for row in grid)
     if power < MIN_POWER_PELLETS:
         raise BoardError("%s: %d power pellets, need %d" % (name, power, MIN_POWER_PELLETS))
@@ -162,6 +179,41 @@ def way_home(grid, distance):
                     codes[y][x] = index
                     break
     return codes
+
+
+def check_way_home(name, grid, codes):
+    """Follows the way-home codes from every open tile; each walk must end on the home tile."""
+    moves = {index: (dx, dy) for dx, dy, index in STEPS}
+    for y in range(SIZE):
+        for x in range(SIZE):
+            if grid[y][x] == WALL:
+                continue
+            at = (x, y)
+            for _ in range(SIZE * SIZE):
+                if at == HOME:
+                    break
+                move = moves.get(codes[at[1]][at[0]])
+                if move is None:
+                    raise BoardError("%s: no way home at (%d, %d)" % ((name,) + at))
+                step = (at[0] + move[0], at[1] + move[1])
+                if not is_open(grid, step[0], step[1]):
+                    raise BoardError("%s: the way home at (%d, %d) runs into a wall" %
+                                     ((name,) + at))
+                at = step
+            else:
+                raise BoardError("%s: the way home from (%d, %d) runs in a loop" % (name, x, y))
+
+
+def check_boards_differ(grids):
+    """grids: (name, grid) pairs; every two boards differ in enough walls."""
+    for first in range(len(grids)):
+        for second in range(first + 1, len(grids)):
+            (name_a, a), (name_b, b) = grids[first], grids[second]
+            different = sum((a[y][x] == WALL) != (b[y][x] == WALL)
+                            for y in range(SIZE) for x in range(SIZE))
+            if different <= MIN_DIFFERENT_TILES:
+                raise BoardError("%s and %s differ in only %d tiles, need more than %d" %
+                                 (name_a, name_b, different, MIN_DIFFERENT_TILES))
 
 
 def palette(colours):
@@ -206,14 +258,24 @@ def statistics(grid):
 
 
 def main():
-    os.makedirs(OUTPUT_DIR, exist_ok=True)
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(BOARD_NAMES))
+        return 0
     try:
+        # Every board is checked before any file is written.
+        boards = []
         for name in BOARD_NAMES:
             grid = read_layout(os.path.join(SOURCE_DIR, name + ".txt"))
             distance = check_layout(name, grid)
+            codes = way_home(grid, distance)
+            check_way_home(name, grid, codes)
+            boards.append((name, grid, distance, codes))
+        check_boards_differ([(name, grid) for name, grid, _, _ in boards])
+        os.makedirs(OUTPUT_DIR, exist_ok=True)
+        for name, grid, distance, codes in boards:
             write_file(os.path.join(OUTPUT_DIR, name + ".bmp"), bmp_bytes(grid, BOARD_COLOURS))
             write_file(os.path.join(OUTPUT_DIR, name + "_Return.bmp"),
-                       bmp_bytes(way_home(grid, distance), RETURN_COLOURS))
+                       bmp_bytes(codes, RETURN_COLOURS))
             pellets, junctions, dead_ends, floor = statistics(grid)
             print("%-8s pellets %3d  junctions %3d  open tiles per junction %4.1f  dead ends %d"
                   "  farthest from home %d" % (name, pellets, junctions, floor / max(junctions, 1),
