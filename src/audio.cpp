@@ -73,6 +73,14 @@ bool IsSounding(const Mix_Chunk* effect) {
 
 }  // namespace
 
+const char* Audio::MusicTrackFile(int track) {
+    return track >= 0 && track < kNumberOfMusicTracks ? kMusicFiles[track] : nullptr;
+}
+
+const char* Audio::SoundEffectFile(int effect) {
+    return effect >= 0 && effect < kNumberOfSoundEffects ? kSoundFiles[effect].path : nullptr;
+}
+
 Audio::Audio()
     : AudioWorking(false),
       MusicTrack{},

@@ -25,7 +25,7 @@ enum SoundEffect : Uint8 {
     kSoundPlayerCaught,
     kSoundExtraLife,
     kSoundPlayerSpotted,
-    kSoundEyesHome,
+    kSoundEyesHome,  // an eaten ghost whole again at home: "Ghost-New-Sheet.wav"
     kSoundWomanScream,
     kSoundGhostScream,
 };
@@ -50,6 +50,9 @@ public:
     int SoundVolume;  // mixer scale 0..128
 
     bool SetupAudio();
+    // The file a track or an effect is loaded from, or null for a number without one.
+    static const char* MusicTrackFile(int track);
+    static const char* SoundEffectFile(int effect);
     void PlayMusic(Uint8 track, int loops);
     void PlayDigitalSoundFX(Uint8 effect, int loops = kPlayOnce);
     // The mixer calls the game makes directly; each does nothing without a working mixer.

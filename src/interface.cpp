@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr const char* kButtonsFontFile = "data/interface/Default.ttf";
-constexpr int kButtonsFontPointSize = 27;
 constexpr int kPathSize = 256;
 
 struct GUIRow {
@@ -158,6 +156,10 @@ bool MousePressedOn(const Interfacea::GUI& gui) {
 }
 
 }  // namespace
+
+const char* Interfacea::GUIImageFile(int index) {
+    return index >= 0 && index < kNumberOfGUIs ? kGUITable[index].file : nullptr;
+}
 
 Interfacea::Interfacea()
     : ButtonsFont(nullptr), ButtonSelected(0), ArrowSetSelected(0), ArrowSelected(-1), GUIs{} {

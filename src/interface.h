@@ -8,6 +8,10 @@
 
 constexpr int kNumberOfGUIs = 31;
 
+// The font the button labels are written in.
+constexpr const char* kButtonsFontFile = "data/interface/Default.ttf";
+constexpr int kButtonsFontPointSize = 27;
+
 // Numbers of the interface pictures: the selectors beside the highlighted button,
 // the labelled button plates, the highlight bar of an arrow set and the arrows.
 enum GuiNumber : int {
@@ -55,6 +59,8 @@ public:
     void DrawGUI(int index);
     // Whether a point lies strictly inside the record's clickable rectangle.
     static bool PointIsOnWidget(const GUI& gui, float x, float y);
+    // The file under data/interface/ that record index is made from, or null for none.
+    static const char* GUIImageFile(int index);
 
     void CreateButton(int guiIndex, int onScreenIndex, float x, float y);
     void ProcessAllButtonsOnScreen();

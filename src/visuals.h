@@ -227,6 +227,9 @@ public:
     bool BlendingPaused;
 
     bool LoadFontsIntoMemory();
+    // The file and point size FontDefault[number] is opened with; null and 0 for none.
+    static const char* FontFile(int number);
+    static int FontPointSize(int number);
     void UnloadFontsFromMemory();
     int NextPowerOfTwo(int n);
     // A text whose picture (outline included) is wider than widest units is

@@ -237,6 +237,14 @@ void ForgetIdleCachedTexts(std::list<Visuals::CachedText>& cache, Uint32 present
 
 }  // namespace visuals_local
 
+const char* Visuals::FontFile(int number) {
+    return number >= 0 && number < kNumberOfFonts ? kFontTable[number].file : nullptr;
+}
+
+int Visuals::FontPointSize(int number) {
+    return number >= 0 && number < kNumberOfFonts ? kFontTable[number].pointSize : 0;
+}
+
 bool Visuals::LoadFontsIntoMemory() {
     ReleaseRenderedTexts();
     for (int index = 0; index < kNumberOfFonts; index++) {

@@ -24,8 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFramesOfPlay = 300;
-constexpr const char* kBoardFile = "data/boards/Level1.bmp";
-constexpr const char* kReturnFile = "data/boards/Level1_Return.bmp";
+// The fuzzer's input stands in for one file of the first board.
+constexpr const char* kBoardFile = kLevels[0].BoardFile;
+constexpr const char* kReturnFile = kLevels[0].ReturnFile;
 constexpr Uint8 kDirections[] = {kDirectionUp, kDirectionRight, kDirectionDown, kDirectionLeft,
                                  kDirectionNone};
 

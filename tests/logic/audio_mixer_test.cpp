@@ -17,12 +17,15 @@
 
 namespace {
 
-const char* const kMusicFiles[] = {"Title.mod", "InGame.mod", "Ending.mod", "New-High-Score.mod",
-                                   "Stage5.mod"};
-const char* const kSoundFiles[] = {"Click.wav",         "Eat-Pellet.wav",  "Start.wav",
-                                   "Ghosts-Scared.wav", "Eat-Ghost.wav",   "Chomprix-Death.wav",
-                                   "1UP.wav",           "Screech.wav",     "Ghost-New-Sheet.wav",
-                                   "Woman-Scream.wav",  "Ghost-Scream.wav"};
+// Every file the mixer loads: the tracks, then the effects, from the game's own tables.
+std::vector<std::string> GameAudioFiles() {
+    std::vector<std::string> files;
+    for (int track = 0; track < kNumberOfMusicTracks; track++)
+        files.push_back(Audio::MusicTrackFile(track));
+    for (int effect = 0; effect < kNumberOfSoundEffects; effect++)
+        files.push_back(Audio::SoundEffectFile(effect));
+    return files;
+}
 
 void PutLittleEndian(std::string& bytes, std::uint32_t value, int size) {
     for (int i = 0; i < size; i++)
@@ -71,7 +74,7 @@ std::string TinyModule() {
     return bytes;
 }
 
-// A data directory with every track and effect except the named files.
+// A data directory with every track and effect except the named files (paths under it).
 std::string MakeAudioFixture(const std::vector<std::string>& missing) {
     const std::string root = MakeTemporaryDirectory();
     mkdir((root + "/data").c_str(), 0700);
@@ -82,10 +85,10 @@ std::string MakeAudioFixture(const std::vector<std::string>& missing) {
             if (gone == name) return true;
         return false;
     };
-    for (const char* name : kMusicFiles)
-        if (!isMissing(name)) WriteTextFile(root + "/data/music/" + name, TinyModule());
-    for (const char* name : kSoundFiles)
-        if (!isMissing(name)) WriteTextFile(root + "/data/sound/" + name, TinyWav());
+    for (const std::string& file : GameAudioFiles()) {
+        const bool music = file.compare(0, 11, "data/music/") == 0;
+        if (!isMissing(file)) WriteTextFile(root + "/" + file, music ? TinyModule() : TinyWav());
+    }
     return root;
 }
 
@@ -236,13 +239,13 @@ TEST(AudioMixer, MissingFilesCostATrackOrAllSound) {
     };
     const Case cases[] = {
         {"missing music file",
-         {"InGame.mod"},
+         {"data/music/InGame.mod"},
          true,
          {"SDL_mixer initialized", "ERROR: Couldn't load music ", "Loaded all music into memory",
           "Loaded all sounds into memory"},
          1},
         {"missing effect file",
-         {"1UP.wav"},
+         {"data/sound/1UP.wav"},
          false,
          {"SDL_mixer initialized", "Loaded all music into memory", "ERROR: Couldn't load sound "},
          -1},
@@ -315,10 +318,8 @@ TEST(AudioMixer, LoadedSoundVolumeTakesEffectAtOnce) {
 TEST(AudioMixer, GameAssetsAllLoad) {
     const std::string root = SourceDirectory();
     struct stat info;
-    for (const char* name : kMusicFiles)
-        ASSERT_EQ(stat((root + "/data/music/" + name).c_str(), &info), 0) << name << " is missing";
-    for (const char* name : kSoundFiles)
-        ASSERT_EQ(stat((root + "/data/sound/" + name).c_str(), &info), 0) << name << " is missing";
+    for (const std::string& file : GameAudioFiles())
+        ASSERT_EQ(stat((root + "/" + file).c_str(), &info), 0) << file << " is missing";
 
     DummyAudioDevice device;
     ASSERT_TRUE(device.Started()) << SDL_GetError();

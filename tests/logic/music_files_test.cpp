@@ -13,23 +13,47 @@
 
 #include "SDL.h"
 #include "SDL_mixer.h"
+#include "audio.h"
 #include "test_paths.h"
 
 namespace {
 
-// How long each track may last before the game starts it again. Boards 1 to 4 share the
-// in-game track, and a board takes minutes: its track must not come round every minute.
+// What the game's track table does not say, keyed by the game's track numbers: how long each
+// track may last before the game starts it again. Boards 1 to 4 share the in-game track, and a
+// board takes minutes: its track must not come round every minute.
+struct TrackFacts {
+    MusicTrackNumber track;
+    double shortestSeconds;
+    double longestSeconds;
+};
+constexpr TrackFacts kTrackFacts[] = {
+    {kMusicTitle, 30.0, 90.0},        {kMusicInGame, 180.0, 300.0},  {kMusicEnding, 30.0, 90.0},
+    {kMusicNewHighScore, 30.0, 90.0}, {kMusicLastBoard, 30.0, 90.0},
+};
+
 struct MusicFile {
     const char* path;
     double shortestSeconds;
     double longestSeconds;
 };
-constexpr MusicFile kMusicFiles[] = {
-    {"data/music/Title.mod", 30.0, 90.0},  {"data/music/InGame.mod", 180.0, 300.0},
-    {"data/music/Ending.mod", 30.0, 90.0}, {"data/music/New-High-Score.mod", 30.0, 90.0},
-    {"data/music/Stage5.mod", 30.0, 90.0},
-};
-static_assert(sizeof kMusicFiles / sizeof kMusicFiles[0] == 5, "one file per music track");
+
+// Every track of the game's table with its facts; one without facts fails by its file.
+std::vector<MusicFile> GameTracks() {
+    std::vector<MusicFile> tracks;
+    for (int track = 0; track < kNumberOfMusicTracks; track++) {
+        const char* path = Audio::MusicTrackFile(track);
+        const TrackFacts* facts = nullptr;
+        for (const TrackFacts& row : kTrackFacts)
+            if (row.track == track) facts = &row;
+        if (path == nullptr || facts == nullptr) {
+            ADD_FAILURE() << "track " << track << " (" << (path ? path : "no file")
+                          << ") has no length window in this test";
+            continue;
+        }
+        tracks.push_back({path, facts->shortestSeconds, facts->longestSeconds});
+    }
+    return tracks;
+}
 
 constexpr size_t kSignatureOffset = 1080;
 constexpr size_t kPatternsOffset = 1084;
@@ -158,7 +182,7 @@ double SongSeconds(const Module& module) {
 }
 
 TEST(MusicFiles, AreWellFormedFourChannelModules) {
-    for (const MusicFile& file : kMusicFiles) {
+    for (const MusicFile& file : GameTracks()) {
         SCOPED_TRACE(file.path);
         const Module module = LoadModule(file.path);
         ASSERT_GT(module.bytes.size(), kPatternsOffset);
@@ -210,7 +234,7 @@ TEST(MusicFiles, EveryInstrumentIsCentredOnZero) {
             sum += *value;
         return to > from ? sum / static_cast<double>(to - from) / 128.0 : 0.0;
     };
-    for (const MusicFile& file : kMusicFiles) {
+    for (const MusicFile& file : GameTracks()) {
         const Module module = LoadModule(file.path);
         for (int number = 1; number <= kSamples; ++number) {
             const SampleHeader sample = module.Sample(number);
@@ -229,7 +253,7 @@ TEST(MusicFiles, EveryInstrumentIsCentredOnZero) {
 }
 
 TEST(MusicFiles, EachSongLastsAsLongAsItsPlaceInTheGameWants) {
-    for (const MusicFile& file : kMusicFiles) {
+    for (const MusicFile& file : GameTracks()) {
         const double seconds = SongSeconds(LoadModule(file.path));
         std::printf("%-32s %5.1f s\n", file.path, seconds);
         EXPECT_GE(seconds, file.shortestSeconds) << file.path;
@@ -336,7 +360,7 @@ TEST(MusicFiles, PlayAudiblyThroughTheMixerFromFirstToLastRow) {
     const double valuesPerSecond = CapturedValuesPerSecond(capturePath);
     ASSERT_GT(valuesPerSecond, 0.0) << "the reference tone left no trace";
     std::printf("disk driver: %.0f captured values per second of mixer output\n", valuesPerSecond);
-    for (const MusicFile& file : kMusicFiles) {
+    for (const MusicFile& file : GameTracks()) {
         SCOPED_TRACE(file.path);
         Mix_MusicType type = MUS_NONE;
         bool songEnded = false;

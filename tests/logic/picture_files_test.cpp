@@ -13,7 +13,9 @@
 #include "SDL.h"
 #include "SDL_image.h"
 #include "SDL_ttf.h"
+#include "interface.h"
 #include "test_pictures.h"
+#include "visuals.h"
 
 namespace {
 
@@ -21,15 +23,15 @@ bool IsPowerOfTwo(int n) {
     return n > 0 && (n & (n - 1)) == 0;
 }
 
-// Every picture the sprite store and the GUI images load; width and height 0 take any power of
-// two, other values are the sizes the screens rely on: 64x64 tiles drawn at the board's pitch,
-// 1024x512 backdrops covering the 640x480 drawing space when centred, the mini-map's 128x128
+// What the game's tables do not say about their pictures, keyed by file: the sizes the screens
+// rely on (0 by 0 takes any power of two): 64x64 tiles drawn at the board's pitch, 1024x512
+// backdrops covering the 640x480 drawing space when centred, the mini-map's 128x128
 // background under its 4-unit dot grid.
-struct PictureCase {
+struct PictureSize {
     const char* file;
     int width, height;
 };
-constexpr PictureCase kPictures[] = {
+constexpr PictureSize kPictureSizes[] = {
     {"data/graphics/Screen-Fade.png", 0, 0},
     {"data/graphics/Quillnorth-Logo.png", 0, 0},
     {"data/graphics/Keyboard-Controls.png", 512, 512},
@@ -100,19 +102,41 @@ constexpr PictureCase kPictures[] = {
     {"data/interface/Button.png", 256, 64},
     {"data/interface/Selector-Line.png", 1024, 64},
 };
-static_assert(sizeof kPictures / sizeof kPictures[0] == 69,
-              "the sprite table's distinct files and the four GUI images");
+
+// Every file the sprite store and the GUI images load, in the order of their tables, once each.
+std::vector<std::string> GamePictureFiles() {
+    std::vector<std::string> files;
+    auto add = [&files](const std::string& file) {
+        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    };
+    for (int number = 0; number < kNumberOfSprites; number++)
+        if (const char* file = Visuals::SpriteImageFile(number))
+            add(std::string("data/graphics/") + file);
+    for (int index = 0; index < kNumberOfGUIs; index++)
+        if (const char* file = Interfacea::GUIImageFile(index))
+            add(std::string("data/interface/") + file);
+    return files;
+}
+
+const PictureSize* SizeFactsOf(const std::string& file) {
+    for (const PictureSize& facts : kPictureSizes)
+        if (file == facts.file) return &facts;
+    return nullptr;
+}
 
 struct FontCase {
-    const char* file;
+    std::string file;
     int points;
 };
-constexpr FontCase kFonts[] = {
-    {"data/fonts/Default.ttf", 27},   {"data/fonts/Default.ttf", 22},
-    {"data/fonts/Default.ttf", 14},   {"data/fonts/Default.ttf", 45},
-    {"data/fonts/Devorizar.ttf", 27}, {"data/interface/Default.ttf", 27},
-};
-static_assert(sizeof kFonts / sizeof kFonts[0] == 6, "five text fonts and the button font");
+
+// Every font the game opens: the text fonts and the buttons' font.
+std::vector<FontCase> GameFonts() {
+    std::vector<FontCase> fonts;
+    for (int number = 0; number < kNumberOfFonts; number++)
+        fonts.push_back({Visuals::FontFile(number), Visuals::FontPointSize(number)});
+    fonts.push_back({kButtonsFontFile, kButtonsFontPointSize});
+    return fonts;
+}
 
 // Latin-1 bytes of the rights line and the credits: the copyright and the registered sign.
 constexpr Uint16 kCopyrightSign = 169;
@@ -181,16 +205,22 @@ int SolidSpan(const Picture& picture, int column) {
 }  // namespace
 
 TEST(PictureFiles, EveryPictureLoadsWithPowerOfTwoSizes) {
-    for (const PictureCase& c : kPictures) {
-        const Picture picture = LoadPicture(c.file);
-        ASSERT_TRUE(picture.Loaded()) << c.file << ": " << IMG_GetError();
-        EXPECT_TRUE(IsPowerOfTwo(picture.width)) << c.file << " is " << picture.width << " wide";
-        EXPECT_TRUE(IsPowerOfTwo(picture.height)) << c.file << " is " << picture.height << " tall";
-        if (c.width > 0) {
-            EXPECT_EQ(picture.width, c.width) << c.file;
-            EXPECT_EQ(picture.height, c.height) << c.file;
+    const std::vector<std::string> files = GamePictureFiles();
+    for (const std::string& file : files) {
+        const PictureSize* facts = SizeFactsOf(file);
+        EXPECT_NE(facts, nullptr) << file << " has no size facts in this test";
+        const Picture picture = LoadPicture(file.c_str());
+        ASSERT_TRUE(picture.Loaded()) << file << ": " << IMG_GetError();
+        EXPECT_TRUE(IsPowerOfTwo(picture.width)) << file << " is " << picture.width << " wide";
+        EXPECT_TRUE(IsPowerOfTwo(picture.height)) << file << " is " << picture.height << " tall";
+        if (facts && facts->width > 0) {
+            EXPECT_EQ(picture.width, facts->width) << file;
+            EXPECT_EQ(picture.height, facts->height) << file;
         }
     }
+    for (const PictureSize& facts : kPictureSizes)
+        EXPECT_NE(std::find(files.begin(), files.end(), facts.file), files.end())
+            << facts.file << " has size facts but the game loads no such picture";
 }
 
 TEST(PictureFiles, FontsOpenAtTheGamesSizesAndWriteTheRightsSigns) {
@@ -198,8 +228,8 @@ TEST(PictureFiles, FontsOpenAtTheGamesSizesAndWriteTheRightsSigns) {
     ASSERT_TRUE(fonts.Ready()) << TTF_GetError();
     const char signs[] = {static_cast<char>(kCopyrightSign), static_cast<char>(kRegisteredSign),
                           '\0'};
-    for (const FontCase& c : kFonts) {
-        TTF_Font* font = TTF_OpenFont(c.file, c.points);
+    for (const FontCase& c : GameFonts()) {
+        TTF_Font* font = TTF_OpenFont(c.file.c_str(), c.points);
         ASSERT_NE(font, nullptr) << c.file << " at " << c.points << ": " << TTF_GetError();
         EXPECT_TRUE(TTF_GlyphIsProvided(font, kCopyrightSign)) << c.file << " lacks the (c) sign";
         EXPECT_TRUE(TTF_GlyphIsProvided(font, kRegisteredSign)) << c.file << " lacks the (R) sign";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "audio.h"
 #include "test_paths.h"
 
 namespace {
@@ -23,28 +24,49 @@ constexpr double kLoudnessSpreadDb = 6.0;  // how far the full-level effects may
 
 enum class Level { kFull, kQuiet, kLoop };
 
-struct EffectFile {
-    const char* path;
+// What the game's effect table does not say, keyed by the game's effect numbers: the length
+// window each effect keeps and how loud it plays. The lengths follow from where each effect
+// plays: the bite on every pellet, the screech on every sighting, the death tune within the
+// 80-frame (about 2 s) death animation.
+struct EffectFacts {
+    SoundEffect effect;
     int shortestMs;
     int longestMs;
     Level level;
 };
-// The lengths follow from where each effect plays: the bite on every pellet, the screech on
-// every sighting, the death tune within the 80-frame (about 2 s) death animation.
-constexpr EffectFile kEffects[] = {
-    {"data/sound/Click.wav", 10, 80, Level::kQuiet},
-    {"data/sound/Eat-Pellet.wav", 60, 90, Level::kQuiet},
-    {"data/sound/Start.wav", 1500, 2500, Level::kFull},
-    {"data/sound/Ghosts-Scared.wav", 250, 3000, Level::kLoop},
-    {"data/sound/Eat-Ghost.wav", 150, 800, Level::kFull},
-    {"data/sound/Chomprix-Death.wav", 1000, 1900, Level::kFull},
-    {"data/sound/1UP.wav", 300, 1200, Level::kFull},
-    {"data/sound/Screech.wav", 100, 350, Level::kFull},
-    {"data/sound/Ghost-New-Sheet.wav", 200, 1200, Level::kFull},
-    {"data/sound/Woman-Scream.wav", 700, 1500, Level::kFull},
-    {"data/sound/Ghost-Scream.wav", 700, 1500, Level::kFull},
+constexpr EffectFacts kEffectFacts[] = {
+    {kSoundClick, 10, 80, Level::kQuiet},         {kSoundPellet, 60, 90, Level::kQuiet},
+    {kSoundStart, 1500, 2500, Level::kFull},      {kSoundScaredGhosts, 250, 3000, Level::kLoop},
+    {kSoundGhostEaten, 150, 800, Level::kFull},   {kSoundPlayerCaught, 1000, 1900, Level::kFull},
+    {kSoundExtraLife, 300, 1200, Level::kFull},   {kSoundPlayerSpotted, 100, 350, Level::kFull},
+    {kSoundEyesHome, 200, 1200, Level::kFull},    {kSoundWomanScream, 700, 1500, Level::kFull},
+    {kSoundGhostScream, 700, 1500, Level::kFull},
 };
-static_assert(sizeof(kEffects) / sizeof(kEffects[0]) == 11, "eleven sound effects");
+
+struct EffectFile {
+    std::string path;
+    int shortestMs;
+    int longestMs;
+    Level level;
+};
+
+// Every effect of the game's table with its facts; one without facts fails by its file.
+std::vector<EffectFile> GameEffects() {
+    std::vector<EffectFile> effects;
+    for (int effect = 0; effect < kNumberOfSoundEffects; effect++) {
+        const char* path = Audio::SoundEffectFile(effect);
+        const EffectFacts* facts = nullptr;
+        for (const EffectFacts& row : kEffectFacts)
+            if (row.effect == effect) facts = &row;
+        if (path == nullptr || facts == nullptr) {
+            ADD_FAILURE() << "effect " << effect << " (" << (path ? path : "no file")
+                          << ") has no length window and level in this test";
+            continue;
+        }
+        effects.push_back({path, facts->shortestMs, facts->longestMs, facts->level});
+    }
+    return effects;
+}
 
 struct WavFile {
     bool readable = false;
@@ -138,7 +160,7 @@ TEST(SoundFiles, MixerLoadsEveryEffectWhole) {
     Mix_QuerySpec(&rate, &format, &channels);
     EXPECT_EQ(rate, kSampleRate);
     EXPECT_EQ(channels, 1);
-    for (const EffectFile& effect : kEffects) {
+    for (const EffectFile& effect : GameEffects()) {
         const std::string path = SourceDirectory() + "/" + effect.path;
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
         EXPECT_NE(chunk, nullptr) << effect.path << ": " << Mix_GetError();
@@ -153,7 +175,7 @@ TEST(SoundFiles, MixerLoadsEveryEffectWhole) {
 }
 
 TEST(SoundFiles, EveryEffectIsMonoPcmAtTheMixerRateWithinLimits) {
-    for (const EffectFile& effect : kEffects) {
+    for (const EffectFile& effect : GameEffects()) {
         const WavFile wav = ReadEffect(effect);
         if (!wav.readable) continue;
         EXPECT_EQ(wav.format, 1) << effect.path << " is not plain PCM";
@@ -174,8 +196,8 @@ TEST(SoundFiles, EveryEffectIsMonoPcmAtTheMixerRateWithinLimits) {
 
 TEST(SoundFiles, EffectsShareOneLoudnessAndTheFrequentOnesStayBelowIt) {
     std::vector<double> full;
-    std::vector<std::pair<const char*, double>> quiet;
-    for (const EffectFile& effect : kEffects) {
+    std::vector<std::pair<std::string, double>> quiet;
+    for (const EffectFile& effect : GameEffects()) {
         const WavFile wav = ReadEffect(effect);
         if (!wav.readable) continue;
         const double loudness = RmsDb(wav.samples);
