@@ -28,6 +28,7 @@ import struct
 import sys
 from collections import deque
 
+# The boards of the level table in src/logic.h, in its order (tests/tools/level_table_test.py).
 BOARD_NAMES = ("Level1", "Level2", "Level3", "Level4", "Original")
 SOURCE_DIR = "assets/boards"
 OUTPUT_DIR = "data/boards"

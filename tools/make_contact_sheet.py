@@ -36,7 +36,8 @@ PIECE_SCALE = 1.4
 PIECE_CELL = 90
 VIEW_LABEL_W = 100
 GHOST_NAMES = ("Red", "Orange", "Cyan", "Yellow", "Green", "Blue", "Purple", "Black", "Scared")
-# The playing screen multiplies the wall picture by these, board 1 to 5.
+# The playing screen multiplies the wall picture by these, board 1 to 5: the wall tints of
+# the level table in src/logic.h, which tests/tools/level_table_test.py holds them to.
 WALL_TINTS = ((1.0, 1.0, 1.0), (1.0, 0.8, 0.8), (1.0, 0.6, 0.6), (1.0, 0.4, 0.4), (1.0, 0.2, 0.2))
 TILE = 64
 WALL_FACE_AT = (32, 32)  # between the studs, clear of the bevel

@@ -1,10 +1,8 @@
 #!/usr/bin/python3
-"""The board generator's rules of play: a sound fixture passes, each broken layout is refused
-by name, and the generator's board list is the game's level table."""
+"""The board generator's rules of play: a sound fixture passes and each broken layout or way
+home is refused by its rule."""
 
 import os
-import re
-import subprocess
 import sys
 import unittest
 
@@ -132,20 +130,6 @@ class BoardRules(unittest.TestCase):
         self.assertIn("first and second differ in only 40 tiles", str(refusal.exception))
         wall_mirrored(second, [(1, 2)])
         make_boards.check_boards_differ([("first", grid_of(first)), ("second", grid_of(second))])
-
-
-class BoardList(unittest.TestCase):
-    def test_the_generator_makes_the_boards_of_the_level_table(self):
-        listed = subprocess.run([sys.executable, "tools/make_boards.py", "--list"],
-                                cwd=SOURCE_DIR, check=True, capture_output=True,
-                                text=True).stdout.split()
-        with open(os.path.join(SOURCE_DIR, "src", "logic.h"), encoding="utf-8") as header:
-            rows = re.findall(r'\{"data/boards/(\w+)\.bmp", "data/boards/(\w+)_Return\.bmp"',
-                              header.read())
-        self.assertTrue(rows, "no level rows found in src/logic.h")
-        for board, way_home in rows:
-            self.assertEqual(board, way_home, "a level row pairs a board with its own way home")
-        self.assertEqual(listed, [board for board, _ in rows])
 
 
 if __name__ == "__main__":
