@@ -1,3 +1,4 @@
+// The benchmarks' clocks and the figures they print.
 #include "bench_support.h"
 
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// The benchmarks' clocks (process, thread and wall time) and the figures they print.
 #ifndef CHOMPRIX_BENCH_SUPPORT_H
 #define CHOMPRIX_BENCH_SUPPORT_H
 

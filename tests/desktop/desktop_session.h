@@ -1,3 +1,4 @@
+// A private X server with a window manager on it, for one desktop test.
 #ifndef CHOMPRIX_DESKTOP_SESSION_H
 #define CHOMPRIX_DESKTOP_SESSION_H
 

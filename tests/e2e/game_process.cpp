@@ -1,3 +1,4 @@
+// Starting the real game in a process of its own, feeding it X input and reading what it prints.
 #include "game_process.h"
 
 #include <X11/Xatom.h>

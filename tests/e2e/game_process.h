@@ -1,3 +1,4 @@
+// The real game in a process of its own, driven by real X input, for the end-to-end tests.
 #ifndef CHOMPRIX_GAME_PROCESS_H
 #define CHOMPRIX_GAME_PROCESS_H
 

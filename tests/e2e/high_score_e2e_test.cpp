@@ -1,3 +1,5 @@
+// End to end: a finished game's name entry survives a restart, and two copies keep each other's
+// scores.
 #include <gtest/gtest.h>
 
 #include <functional>

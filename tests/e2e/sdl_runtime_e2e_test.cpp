@@ -1,3 +1,4 @@
+// End to end: the game runs on the SDL 1.2 runtime the test run names.
 #include <gtest/gtest.h>
 
 #include <string>

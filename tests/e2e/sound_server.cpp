@@ -1,3 +1,4 @@
+// A private PulseAudio with a null sink for the game to play into, and the recording of it.
 #include "sound_server.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// A private PulseAudio with a null sink for the game to play into, recorded from its monitor.
 #ifndef CHOMPRIX_SOUND_SERVER_H
 #define CHOMPRIX_SOUND_SERVER_H
 

@@ -1,3 +1,5 @@
+// End to end: starting, skipping the logos, quitting, closing the window, bad arguments and missing
+// files.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// What every fuzz target shares: failed rules reported as crashes, the game's output silenced.
 #include "fuzz_support.h"
 
 #include <cstdio>

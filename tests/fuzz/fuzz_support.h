@@ -1,3 +1,4 @@
+// What every fuzz target shares: failed rules reported as crashes, the game's output silenced.
 #ifndef CHOMPRIX_FUZZ_SUPPORT_H
 #define CHOMPRIX_FUZZ_SUPPORT_H
 

@@ -1,3 +1,5 @@
+// The Audio class on the silent driver: loading the game's tracks and effects, missing files,
+// volumes, the screech.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

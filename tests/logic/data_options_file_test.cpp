@@ -1,3 +1,5 @@
+// The high-score tables and the options file: defaults, every field across a restart, damaged and
+// huge files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+// The Game class's frame pacing and frame-rate count, and the debug overlay's text.
 #include <gtest/gtest.h>
 
 #include "game.h"

@@ -1,3 +1,5 @@
+// Input without a window: key codes, joystick actions and set-up, the pointer scaled into the
+// drawing space.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,10 +1,11 @@
+// The hero (src/logic.cpp): steering, eating, power pellets and extra lives.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "input.h"
 #include "logic.h"
-#include "logic_harness.h"
+#include "logic_fixture.h"
 #include "replay_game.h"
 #include "visuals.h"
 

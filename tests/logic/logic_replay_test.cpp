@@ -1,3 +1,5 @@
+// Recorded games played again through the game's own frame step end as their accepted summaries
+// say.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,7 @@
 
 #include "game.h"
 #include "logic.h"
-#include "logic_harness.h"
+#include "logic_fixture.h"
 #include "replay_game.h"
 #include "screens.h"
 #include "test_paths.h"

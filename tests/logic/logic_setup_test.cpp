@@ -1,3 +1,5 @@
+// The set-ups of a game, a board and a life (src/logic.cpp): lives, levels, speeds, ghosts and
+// power times.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,7 @@
 #include "data.h"
 #include "game.h"
 #include "logic.h"
-#include "logic_harness.h"
+#include "logic_fixture.h"
 #include "screens.h"
 #include "visuals.h"
 

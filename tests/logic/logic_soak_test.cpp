@@ -1,3 +1,5 @@
+// Random play on the shipped boards and a fixture board keeps every invariant of the hero and the
+// ghosts.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,7 @@
 
 #include "input.h"
 #include "logic.h"
-#include "logic_harness.h"
+#include "logic_fixture.h"
 #include "screens.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// Every music track of the game's table: a well-formed module, centred instruments, its length,
+// audible to the last row.
 #include <gtest/gtest.h>
 
 #include <algorithm>

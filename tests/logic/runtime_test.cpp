@@ -1,3 +1,4 @@
+// The command line's window size as the Runtime class reads it.
 #include <gtest/gtest.h>
 
 #include <string>

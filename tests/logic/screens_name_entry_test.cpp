@@ -1,8 +1,10 @@
+// The name-entry screens without a window: keyboard and joystick entry, the cursor, storing the
+// name.
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "screens_world_test.h"
+#include "screens_fixture.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
+// The options screen without a window: volumes and the keyboard and joystick set-up.
 #include <string>
 #include <vector>
 
-#include "screens_world_test.h"
+#include "screens_fixture.h"
 
 namespace {
 

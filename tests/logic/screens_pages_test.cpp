@@ -1,7 +1,9 @@
+// The how-to-play, high-score and about screens without a window: the credits roll and clearing the
+// tables.
 #include <string>
 #include <vector>
 
-#include "screens_world_test.h"
+#include "screens_fixture.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
+// The playing screen without a window: starting, deaths, the next board, the debug keys, the walls'
+// tint.
 #include <string>
 
-#include "screens_world_test.h"
+#include "screens_fixture.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
+// The opening and ending scenes without a window: the ghost and the hero, skipping, scales and
+// tints restored.
 #include <string>
 #include <vector>
 
-#include "screens_world_test.h"
+#include "screens_fixture.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
+// The screens' spine without a window: the fade, timed screens, the dispatch by number, going back
+// to the title.
 #include <string>
 #include <vector>
 
-#include "screens_world_test.h"
+#include "screens_fixture.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
+// The logo and title screens without a window: logo timing and skipping, the title's buttons.
 #include <string>
 #include <vector>
 
-#include "screens_world_test.h"
+#include "screens_fixture.h"
 
 namespace {
 

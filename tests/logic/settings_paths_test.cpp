@@ -1,3 +1,5 @@
+// The Settings class: its printed lines, the user name and configuration directory from the
+// environment.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The music and the effects together through the mixer: centred, in keys of their own, level with
+// each other.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Every sound effect of the game's table: loads whole, mono PCM at the mixer rate, its length
+// window, its loudness.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Visuals without a window: loaders fail and drawers draw nothing, a driver without a picture,
+// rasteriser threads.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Text drawing without a window: the outline, the placement codes, the credits' worker.
 #include <gtest/gtest.h>
 
 #include <string>

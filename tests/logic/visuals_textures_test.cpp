@@ -1,3 +1,4 @@
+// Texture sizes: the next power of two.
 #include <gtest/gtest.h>
 
 #include "visuals.h"

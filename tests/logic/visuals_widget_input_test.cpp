@@ -1,3 +1,4 @@
+// The menu widgets' input without a window: the highlight, activation, clicks, the arrow sets.
 #include <gtest/gtest.h>
 
 #include <memory>

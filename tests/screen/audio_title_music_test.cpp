@@ -1,3 +1,4 @@
+// In a window: the title music starts and plays again while the title is shown.
 #include <gtest/gtest.h>
 
 #include "SDL_mixer.h"

@@ -1,3 +1,4 @@
+// In a window: the debug overlay's key, and every frame presented while the overlay is on.
 #include <gtest/gtest.h>
 
 #include "game.h"

@@ -1,3 +1,4 @@
+// The screen tests keep the GL driver loaded from before their first window.
 #include <gtest/gtest.h>
 
 #include "screen_harness.h"

@@ -1,3 +1,4 @@
+// In a window, with real X input: keys, arrows, the mouse, short presses, the input delay, Escape.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,10 +1,12 @@
+// In a window: the widget pictures load, buttons show their labels, presses shrink them, reloads
+// keep the screen.
 #include <string>
 
 #include "input.h"
 #include "interface.h"
 #include "screens.h"
 #include "visuals.h"
-#include "visuals_fixture_test.h"
+#include "visuals_window_fixture.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "screens_in_window_test.h"
+// In a window: the name-entry screens, typed and by joystick, the widest name in its place.
+#include "screens_window_fixture.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "screens_in_window_test.h"
+// In a window: the options screen's volumes and the keyboard set-up prompt.
+#include "screens_window_fixture.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
+// In a window: the how-to-play legend, the high-score screen, the credits roll.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "screens_in_window_test.h"
+#include "screens_window_fixture.h"
 #include "test_pictures.h"
 
 namespace {

@@ -1,4 +1,6 @@
-#include "screens_in_window_test.h"
+// In a window: the playing screen's first frame, the walls' tint, the pause picture, the last life,
+// the debug key.
+#include "screens_window_fixture.h"
 
 namespace {
 

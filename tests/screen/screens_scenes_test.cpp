@@ -1,4 +1,5 @@
-#include "screens_in_window_test.h"
+// In a window: the ending scene leads to the closing credits.
+#include "screens_window_fixture.h"
 
 namespace {
 

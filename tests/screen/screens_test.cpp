@@ -1,4 +1,5 @@
-#include "screens_in_window_test.h"
+// In a window: nothing any screen draws is cut by the window's bottom edge.
+#include "screens_window_fixture.h"
 
 namespace {
 

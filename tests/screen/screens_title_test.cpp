@@ -1,4 +1,6 @@
-#include "screens_in_window_test.h"
+// In a window: the logos, the title's buttons and where they lead, the saving warning, the maker's
+// trademark.
+#include "screens_window_fixture.h"
 
 namespace {
 

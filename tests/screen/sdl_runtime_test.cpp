@@ -1,3 +1,4 @@
+// The screen tests run on the SDL 1.2 runtime the test run names.
 #include <gtest/gtest.h>
 
 #include "screen_harness.h"

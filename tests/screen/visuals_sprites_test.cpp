@@ -9,7 +9,7 @@
 #include "test_paths.h"
 #include "test_pictures.h"
 #include "visuals.h"
-#include "visuals_fixture_test.h"
+#include "visuals_window_fixture.h"
 
 namespace {
 

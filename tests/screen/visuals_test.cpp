@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "visuals.h"
-#include "visuals_fixture_test.h"
+#include "visuals_window_fixture.h"
 
 // After the test framework, whose names the X headers' macros would hide.
 #include <X11/Xutil.h>

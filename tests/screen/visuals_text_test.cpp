@@ -4,7 +4,7 @@
 
 #include "SDL_ttf.h"
 #include "visuals.h"
-#include "visuals_fixture_test.h"
+#include "visuals_window_fixture.h"
 
 namespace {
 

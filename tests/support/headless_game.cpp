@@ -1,3 +1,4 @@
+// The game objects as the start-up creates them, without a window, a mixer or a joystick.
 #include "headless_game.h"
 
 #include "audio.h"

@@ -1,3 +1,4 @@
+// The game objects as the start-up creates them, without a window, a mixer or a joystick.
 #ifndef CHOMPRIX_HEADLESS_GAME_H
 #define CHOMPRIX_HEADLESS_GAME_H
 

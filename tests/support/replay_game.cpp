@@ -1,3 +1,4 @@
+// Reading, writing and playing recorded games through the game's own frame step.
 #include "replay_game.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Recorded games: reading and writing them, and playing them through the game's own frame step.
 #ifndef CHOMPRIX_REPLAY_GAME_H
 #define CHOMPRIX_REPLAY_GAME_H
 

@@ -1,3 +1,4 @@
+// The real game in a real window on the test X server, started and driven as a player would.
 #include "screen_harness.h"
 
 #include <X11/Xlib.h>

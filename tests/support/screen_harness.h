@@ -1,3 +1,4 @@
+// The real game in a real window on the test X server, started and driven as a player would.
 #ifndef CHOMPRIX_SCREEN_HARNESS_H
 #define CHOMPRIX_SCREEN_HARNESS_H
 

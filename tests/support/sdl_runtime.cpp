@@ -1,3 +1,4 @@
+// Which SDL 1.2 runtime a test runs on, and which one a process has loaded.
 #include "sdl_runtime.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Which SDL 1.2 runtime a test runs on, and which one a process has loaded.
 #ifndef CHOMPRIX_SDL_RUNTIME_H
 #define CHOMPRIX_SDL_RUNTIME_H
 

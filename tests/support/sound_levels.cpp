@@ -1,3 +1,4 @@
+// The loudness of recorded samples.
 #include "sound_levels.h"
 
 #include <cmath>

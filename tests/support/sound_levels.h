@@ -1,3 +1,4 @@
+// The loudness of recorded samples.
 #ifndef CHOMPRIX_SOUND_LEVELS_H
 #define CHOMPRIX_SOUND_LEVELS_H
 

@@ -1,3 +1,4 @@
+// A count of the picture surfaces made and not yet freed, for the leak checks.
 #ifndef CHOMPRIX_SURFACE_TRACKING_H
 #define CHOMPRIX_SURFACE_TRACKING_H
 

@@ -1,3 +1,4 @@
+// Files and directories for the tests: the repository root, temporary directories, text files.
 #include "test_paths.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Files and directories for the tests: the repository root, temporary directories, text files.
 #ifndef CHOMPRIX_TEST_PATHS_H
 #define CHOMPRIX_TEST_PATHS_H
 

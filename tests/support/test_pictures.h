@@ -1,3 +1,5 @@
+// Picture files for the tests, decoded into plain RGBA the way the game's loader sees them, and
+// their luminance.
 #ifndef CHOMPRIX_TEST_PICTURES_H
 #define CHOMPRIX_TEST_PICTURES_H
 

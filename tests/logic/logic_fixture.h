@@ -1,5 +1,6 @@
-#ifndef CHOMPRIX_LOGIC_HARNESS_H
-#define CHOMPRIX_LOGIC_HARNESS_H
+// Helpers of the logic tests: board art into the maps and into board files, the actors' invariants.
+#ifndef CHOMPRIX_TESTS_LOGIC_FIXTURE_H
+#define CHOMPRIX_TESTS_LOGIC_FIXTURE_H
 
 #include <string>
 #include <vector>

@@ -1,3 +1,5 @@
+// The ghosts' movement (src/logic/ghosts.cpp): random ways, sight and stamina, the way home, a
+// walled-in ghost.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,7 +7,7 @@
 #include <string>
 
 #include "logic.h"
-#include "logic_harness.h"
+#include "logic_fixture.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-#ifndef CHOMPRIX_TESTS_SCREENS_IN_WINDOW_TEST_H
-#define CHOMPRIX_TESTS_SCREENS_IN_WINDOW_TEST_H
+// Helpers of the screen tests that drive whole screens in a real window with real X input.
+#ifndef CHOMPRIX_TESTS_SCREENS_WINDOW_FIXTURE_H
+#define CHOMPRIX_TESTS_SCREENS_WINDOW_FIXTURE_H
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-#ifndef CHOMPRIX_VISUALS_FIXTURE_TEST_H
-#define CHOMPRIX_VISUALS_FIXTURE_TEST_H
+// Helpers of the Visuals window tests: a fixture data tree of plain pictures and the colour checks.
+#ifndef CHOMPRIX_TESTS_VISUALS_WINDOW_FIXTURE_H
+#define CHOMPRIX_TESTS_VISUALS_WINDOW_FIXTURE_H
 
 #include <gtest/gtest.h>
 

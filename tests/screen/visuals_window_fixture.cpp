@@ -1,4 +1,5 @@
-#include "visuals_fixture_test.h"
+// Helpers of the Visuals window tests: a fixture data tree of plain pictures and the colour checks.
+#include "visuals_window_fixture.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

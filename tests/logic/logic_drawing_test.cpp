@@ -1,7 +1,9 @@
+// Drawing the hero and the ghosts (src/logic/drawing.cpp): contact, placement in the view,
+// pictures, the flash.
 #include <gtest/gtest.h>
 
 #include "logic.h"
-#include "logic_harness.h"
+#include "logic_fixture.h"
 #include "visuals.h"
 
 namespace {

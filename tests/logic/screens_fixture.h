@@ -1,5 +1,7 @@
-#ifndef CHOMPRIX_TESTS_SCREENS_WORLD_TEST_H
-#define CHOMPRIX_TESTS_SCREENS_WORLD_TEST_H
+// Helpers of the headless screen tests: the real game objects without a window, fed one frame's
+// input at a time.
+#ifndef CHOMPRIX_TESTS_SCREENS_FIXTURE_H
+#define CHOMPRIX_TESTS_SCREENS_FIXTURE_H
 
 #include <gtest/gtest.h>
 

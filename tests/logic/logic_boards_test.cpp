@@ -1,3 +1,5 @@
+// Reading the boards (src/logic/boards.cpp): pixels, palette indices into the three maps, each
+// level's files, unusable files.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,7 @@
 
 #include "game.h"
 #include "logic.h"
-#include "logic_harness.h"
+#include "logic_fixture.h"
 #include "test_paths.h"
 
 namespace {

@@ -1,4 +1,5 @@
-#include "logic_harness.h"
+// Helpers of the logic tests: board art into the maps and into board files, the actors' invariants.
+#include "logic_fixture.h"
 
 #include <unistd.h>
 
