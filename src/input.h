@@ -108,7 +108,8 @@ public:
     bool MouseButtonWasClicked[2];
     int MouseX;
     int MouseY;
-    int DelayAllUserInput;  // frames of ignored input still to come; -1 = none
+    // Set to N, the next N + 1 frames read no input: it counts down through 0 to -1, none.
+    int DelayAllUserInput;
 
     // Reads the devices unless input is delayed, then applies the frame's rules.
     void GetAllUserInput();
