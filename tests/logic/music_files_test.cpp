@@ -16,6 +16,7 @@
 #include "SDL.h"
 #include "SDL_mixer.h"
 #include "audio.h"
+#include "table_facts.h"
 #include "test_paths.h"
 
 namespace {
@@ -24,7 +25,7 @@ namespace {
 // track may last before the game starts it again. Boards 1 to 4 share the in-game track, and a
 // board takes minutes: its track must not come round every minute.
 struct TrackFacts {
-    MusicTrackNumber track;
+    int Key;  // the track's number
     double shortestSeconds;
     double longestSeconds;
 };
@@ -39,20 +40,13 @@ struct MusicFile {
     double longestSeconds;
 };
 
-// Every track of the game's table with its facts; one without facts fails by its file.
+// Every track of the game's table with its facts.
 std::vector<MusicFile> GameTracks() {
     std::vector<MusicFile> tracks;
     for (int track = 0; track < kNumberOfMusicTracks; track++) {
         const char* path = Audio::MusicTrackFile(track);
-        const TrackFacts* facts = nullptr;
-        for (const TrackFacts& row : kTrackFacts)
-            if (row.track == track) facts = &row;
-        if (path == nullptr || facts == nullptr) {
-            ADD_FAILURE() << "track " << track << " (" << (path ? path : "no file")
-                          << ") has no length window in this test";
-            continue;
-        }
-        tracks.push_back({path, facts->shortestSeconds, facts->longestSeconds});
+        const TrackFacts* facts = FactsFor(kTrackFacts, track, path);
+        if (facts) tracks.push_back({path, facts->shortestSeconds, facts->longestSeconds});
     }
     return tracks;
 }

@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SDL.h"
 #include "SDL_image.h"
 #include "SDL_ttf.h"
 #include "interface.h"
+#include "table_facts.h"
 #include "test_pictures.h"
 #include "visuals.h"
 
@@ -28,7 +30,7 @@ bool IsPowerOfTwo(int n) {
 // backdrops covering the 640x480 drawing space when centred, the mini-map's 128x128
 // background under its 4-unit dot grid.
 struct PictureSize {
-    const char* file;
+    std::string_view Key;  // the file
     int width, height;
 };
 constexpr PictureSize kPictureSizes[] = {
@@ -118,12 +120,6 @@ std::vector<std::string> GamePictureFiles() {
     return files;
 }
 
-const PictureSize* SizeFactsOf(const std::string& file) {
-    for (const PictureSize& facts : kPictureSizes)
-        if (file == facts.file) return &facts;
-    return nullptr;
-}
-
 struct FontCase {
     std::string file;
     int points;
@@ -207,8 +203,7 @@ int SolidSpan(const Picture& picture, int column) {
 TEST(PictureFiles, EveryPictureLoadsWithPowerOfTwoSizes) {
     const std::vector<std::string> files = GamePictureFiles();
     for (const std::string& file : files) {
-        const PictureSize* facts = SizeFactsOf(file);
-        EXPECT_NE(facts, nullptr) << file << " has no size facts in this test";
+        const PictureSize* facts = FactsFor(kPictureSizes, file, file);
         const Picture picture = LoadPicture(file.c_str());
         ASSERT_TRUE(picture.Loaded()) << file << ": " << IMG_GetError();
         EXPECT_TRUE(IsPowerOfTwo(picture.width)) << file << " is " << picture.width << " wide";
@@ -219,8 +214,8 @@ TEST(PictureFiles, EveryPictureLoadsWithPowerOfTwoSizes) {
         }
     }
     for (const PictureSize& facts : kPictureSizes)
-        EXPECT_NE(std::find(files.begin(), files.end(), facts.file), files.end())
-            << facts.file << " has size facts but the game loads no such picture";
+        EXPECT_NE(std::find(files.begin(), files.end(), facts.Key), files.end())
+            << facts.Key << " has size facts but the game loads no such picture";
 }
 
 TEST(PictureFiles, FontsOpenAtTheGamesSizesAndWriteTheRightsSigns) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio.h"
+#include "table_facts.h"
 #include "test_paths.h"
 
 namespace {
@@ -31,7 +32,7 @@ enum class Level { kFull, kQuiet, kLoop };
 // plays: the bite on every pellet, the screech on every sighting, the death tune within the
 // 80-frame (about 2 s) death animation.
 struct EffectFacts {
-    SoundEffect effect;
+    int Key;  // the effect's number
     int shortestMs;
     int longestMs;
     Level level;
@@ -52,20 +53,13 @@ struct EffectFile {
     Level level;
 };
 
-// Every effect of the game's table with its facts; one without facts fails by its file.
+// Every effect of the game's table with its facts.
 std::vector<EffectFile> GameEffects() {
     std::vector<EffectFile> effects;
     for (int effect = 0; effect < kNumberOfSoundEffects; effect++) {
-        const char* path = Audio::SoundEffectFile(effect);
-        const EffectFacts* facts = nullptr;
-        for (const EffectFacts& row : kEffectFacts)
-            if (row.effect == effect) facts = &row;
-        if (path == nullptr || facts == nullptr) {
-            ADD_FAILURE() << "effect " << effect << " (" << (path ? path : "no file")
-                          << ") has no length window and level in this test";
-            continue;
-        }
-        effects.push_back({path, facts->shortestMs, facts->longestMs, facts->level});
+        const std::string path = Audio::SoundEffectFile(effect);
+        const EffectFacts* facts = FactsFor(kEffectFacts, effect, path);
+        if (facts) effects.push_back({path, facts->shortestMs, facts->longestMs, facts->level});
     }
     return effects;
 }
