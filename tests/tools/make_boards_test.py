@@ -125,11 +125,14 @@ class BoardRules(unittest.TestCase):
         # 40 tiles changed is still alike; 42 is a board of its own.
         wall_mirrored(second, [(x, LAST) for x in range(2, 12)])
         wall_mirrored(second, [(x, 1) for x in range(2, 12)])
+        def boards():
+            return [("first", grid_of(first)), ("second", grid_of(second))]
+
         with self.assertRaises(make_boards.BoardError) as refusal:
-            make_boards.check_boards_differ([("first", grid_of(first)), ("second", grid_of(second))])
+            make_boards.check_boards_differ(boards())
         self.assertIn("first and second differ in only 40 tiles", str(refusal.exception))
         wall_mirrored(second, [(1, 2)])
-        make_boards.check_boards_differ([("first", grid_of(first)), ("second", grid_of(second))])
+        make_boards.check_boards_differ(boards())
 
 
 if __name__ == "__main__":
