@@ -81,6 +81,7 @@ Screens::Screens()
       ScreenIsDirty(false),
       EndingSceneAnimationFrame(0),
       DisplayScreenTimer(kPartnerLogoFrames),
+      NameCaretBlinkTimer(0),
       StaticDrawingOfFrame(StaticDrawing::NotStatic),
       FadeHoldsPicture(false) {}
 

@@ -44,6 +44,7 @@ public:
     bool ScreenIsDirty;
     int EndingSceneAnimationFrame;
     Sint16 DisplayScreenTimer;           // frames left on a timed screen; -1 = not timed
+    int NameCaretBlinkTimer;             // frames into the name field's caret blink
     StaticDrawing StaticDrawingOfFrame;  // reset by the fade at the end of every frame
     bool FadeHoldsPicture;               // the fade keeps a copy of the still picture beneath it
 

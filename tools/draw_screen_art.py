@@ -1055,12 +1055,14 @@ def caption(ctx, text, cx, cy, size=20, colour=rgb("#ffe14a"), align="centre"):
 
 
 # The panel's rows in the picture (drawn centred at screen (320, 240), so image y - 16 is the
-# screen row): the heading rule above ends at screen y 45, the key lines below start at 340.
+# screen row): the heading rule above ends at screen y 41, the key line below starts at 394.
 CONTROLS_TOP = 61
-CONTROLS_BOTTOM = 346
-# Every word of the panel is set this size: capitals 14 pixels tall on the 640x480 screen.
-LEGEND_SIZE = 22
-LEGEND_LEADING = 19
+CONTROLS_BOTTOM = 406
+# Every word of the panel is set this size: capitals 19 pixels tall on the 640x480 screen.
+LEGEND_SIZE = 26
+# The two lines of a rule stand this far apart, so that a clear band of background shows between
+# their outlines; the rules themselves stand further apart still.
+LEGEND_LEADING = 26
 # The rules of play under the keys: (icon, text), one row each, the text on two lines.
 RULE_ROWS = (
     ("pellet", "EAT EVERY PELLET TO CLEAR THE BOARD"),
@@ -1068,11 +1070,14 @@ RULE_ROWS = (
     ("ghost", "A HUNTING GHOST'S TOUCH COSTS A LIFE"),
     ("map", "THE MAP SHOWS WHERE PELLETS ARE LEFT"),
 )
-RULE_TOP = 190
-RULE_STEP = 44
+MOVE_CAPTION_Y = CONTROLS_TOP + 88
+JOYSTICK_CAPTION_Y = CONTROLS_TOP + 93  # clear of the pause caption above it
+RULES_RULE_Y = CONTROLS_TOP + 108  # the line between the keys and the rules
+RULE_TOP = 199
+RULE_STEP = 58
 RULE_ICON_X = 46
-RULE_ICON_SCALE = 1.25
-RULE_TEXT_X = 92
+RULE_ICON_SCALE = 1.4
+RULE_TEXT_X = 96
 
 
 def legend_width(ctx, text):
@@ -1139,7 +1144,7 @@ def draw_controls(surface):
     draw_arrow_glyph(ctx, ax + k + 4 + k / 2, ay + (k - 7) / 2, -90, 7)
     for i, deg in enumerate((180, 90, 0)):
         draw_arrow_glyph(ctx, ax + i * (k + 4) + k / 2, ay + k + 4 + (k - 7) / 2, deg, 7)
-    caption(ctx, "MOVE", ax + 1.5 * k + 4, ay + 2 * k + 22, LEGEND_SIZE)
+    caption(ctx, "MOVE", ax + 1.5 * k + 4, MOVE_CAPTION_Y, LEGEND_SIZE)
 
     # Escape and Space in the middle.
     draw_key(ctx, 142, top + 6, 60, 40, "Esc", 19)
@@ -1148,16 +1153,16 @@ def draw_controls(surface):
     caption(ctx, "PAUSE", 264, top + 67, LEGEND_SIZE, align="left")
 
     # Z and X, the two buttons; a joystick does all of it as well.
-    bx, by = 400, top + 4
+    bx, by = 392, top + 4
     draw_key(ctx, bx, by, 42, 38, "Z", 20, rgb("#ffe9a8"))
     draw_key(ctx, bx + 48, by, 42, 38, "X", 20, rgb("#a8ecff"))
     caption(ctx, "BUTTONS", bx + 45, by + 48, LEGEND_SIZE)
     joystick = "OR A JOYSTICK"
-    caption(ctx, joystick, 496 - legend_width(ctx, joystick), top + 81, LEGEND_SIZE,
+    caption(ctx, joystick, 496 - legend_width(ctx, joystick), JOYSTICK_CAPTION_Y, LEGEND_SIZE,
             rgb("#c8d6ff"), align="left")
 
-    ctx.move_to(24, RULE_TOP - 30)
-    ctx.line_to(488, RULE_TOP - 30)
+    ctx.move_to(24, RULES_RULE_Y)
+    ctx.line_to(488, RULES_RULE_Y)
     ctx.set_source_rgba(1, 0.85, 0.3, 0.45)
     ctx.set_line_width(2)
     ctx.stroke()

@@ -187,9 +187,11 @@ GHOST_HEM_Y = 52.5  # where the skirt starts; its points reach below this
 GHOST_SKIRT_SAMPLES = 96
 
 # One row per ghost: file name, body colour, skirt style, head cue. Colour and shape both tell
-# the ghosts apart, so a player who cannot tell the colours apart still knows each ghost.
+# the ghosts apart, so a player who cannot tell the colours apart still knows each ghost. The red
+# ghost is a light red: it hunts from board 3 on, between walls tinted to a dark crimson, and a
+# deeper red would sink into them.
 GHOSTS = (
-    ("Red", "#ff3443", "points", "bow"),
+    ("Red", "#ff6068", "points", "bow"),
     ("Orange", "#ff961c", "scallops", "ears"),
     ("Cyan", "#1fd5ee", "wave", "antenna"),
     ("Yellow", "#f2ea36", "wave", "crown"),

@@ -17,6 +17,13 @@ void DrawText(const char* text, int font, float x, float y, Uint8 justification,
                                       colours.outlineGreen, colours.outlineBlue, widest);
 }
 
+int TextWidth(const char* text, int font) {
+    if (font < 0 || font >= kNumberOfFonts || visuals->FontDefault[font] == nullptr) return 0;
+    int width = 0, height = 0;
+    if (TTF_SizeText(visuals->FontDefault[font], text, &width, &height) != 0) return 0;
+    return width;
+}
+
 const char* Format(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);

@@ -40,6 +40,8 @@ constexpr float kWidestCentredName = kScreenUnitsWide - 2 * kNameMargin;
 
 void DrawText(const char* text, int font, float x, float y, Uint8 justification,
               const TextColours& colours, float widest = 0.0f);
+// The width of a text in the font before its outline; 0 without the font.
+int TextWidth(const char* text, int font);
 // Formats into the shared scratch buffer, always within its size.
 const char* Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 Visuals::Sprite& SpriteOf(Uint16 number);

@@ -15,6 +15,13 @@ namespace {
 constexpr int kCursorDelayFrames = 6;
 constexpr float kNameEntryBackdropOpacity = 0.6f;
 
+// The name's line, and the caret that shows where the next character goes: shown for this
+// many frames, then hidden as long, about once a second at the title's pace.
+constexpr float kNameY = 182;
+constexpr TextColours kNameColours = {255, 255, 0, 1, 1, 1};
+const char kNameCaret[] = "_";
+constexpr int kCaretBlinkFrames = 30;
+
 // The joystick name-entry grid; the row below the last is the single END field.
 constexpr int kGridColumns = 13;
 constexpr int kGridCharacterRows = 5;
@@ -94,6 +101,39 @@ void DrawCharacterGrid() {
     DrawText("END", kFont27, 320, kGridTopY + kGridRowHeight * kGridEndRow, kAlignOnX, endColours);
 }
 
+bool CaretShown() {
+    return screens->NameCaretBlinkTimer < kCaretBlinkFrames;
+}
+
+// The caret goes right after the name, in the middle of an empty line, and only while one
+// more character may go in and the name is not squeezed to fit the window.
+void DrawNameCaret(const char* name) {
+    if (data->NameInputArayIndex >= kHighScoreNameMaxLength) return;
+    if (name[0] == 0) {
+        DrawText(kNameCaret, kFont45, 0, kNameY, kAlignCentre, kNameColours);
+        return;
+    }
+    const int nameWidth = TextWidth(name, kFont45);
+    const float caretLeft =
+        Visuals::TextPictureLeft(kAlignCentre, 0, nameWidth) + static_cast<float>(nameWidth);
+    const float caretRight =
+        caretLeft + static_cast<float>(TextWidth(kNameCaret, kFont45) + kImmediateTextOutline);
+    if (nameWidth == 0 || caretRight > kScreenUnitsWide - kNameMargin) return;
+    DrawText(kNameCaret, kFont45, caretLeft, kNameY, kAlignLeft, kNameColours);
+}
+
+// Restarted by every edit, so that the caret stays in sight while the player types.
+void RestartCaretBlink() {
+    screens->NameCaretBlinkTimer = 0;
+}
+
+// A static screen is drawn again only when asked: each turn of the blink asks.
+void AdvanceCaretBlink() {
+    int& timer = screens->NameCaretBlinkTimer;
+    timer = timer + 1 >= 2 * kCaretBlinkFrames ? 0 : timer + 1;
+    if (timer % kCaretBlinkFrames == 0) screens->ScreenMustBeDrawn = true;
+}
+
 void DrawNameEntryPicture(bool byJoystick) {
     DrawMenuBackdrop(kNameEntryBackdropOpacity);
     DrawHeading("NEW HIGH SCORE:");
@@ -105,9 +145,11 @@ void DrawNameEntryPicture(bool byJoystick) {
                           : "Please enter your name using joystick #2:";
     DrawText(how, kFont27, 0, 125, kAlignCentre, kWhiteOnDark);
     const char* name = NameBeingEntered();
-    if (name != nullptr && name[0] != 0)
-        DrawText(Format("%.*s", kHighScoreNameSize - 1, name), kFont45, 0, 182, kAlignCentre,
-                 {255, 255, 0, 1, 1, 1}, kWidestCentredName);
+    if (name != nullptr) {
+        const char* shown = Format("%.*s", kHighScoreNameSize - 1, name);
+        DrawText(shown, kFont45, 0, kNameY, kAlignCentre, kNameColours, kWidestCentredName);
+        if (CaretShown()) DrawNameCaret(shown);
+    }
     if (byJoystick) {
         DrawCharacterGrid();
     } else {
@@ -151,6 +193,7 @@ void MoveGridCursor(Uint8 direction) {
 void Screens::SetUpNameEntry() {
     CreateBackButtonOnly();
     ExitToTitleScreen = false;
+    RestartCaretBlink();
 }
 
 void Screens::LeaveNameEntry() {
@@ -185,7 +228,9 @@ void Screens::DisplayNameInputKeyboardScreen() {
             PutNameCharacter(key);
         audio->PlayDigitalSoundFX(kSoundClick);
         ScreenMustBeDrawn = true;
+        RestartCaretBlink();
     }
+    AdvanceCaretBlink();
     if (ScreenMayLeave()) LeaveNameEntry();
 }
 
@@ -210,6 +255,7 @@ void Screens::DisplayNameInputJoystickScreen() {
                     PutNameCharacter(data->NameInputJoyChar);
                 audio->PlayDigitalSoundFX(kSoundClick);
                 ScreenMustBeDrawn = true;
+                RestartCaretBlink();
                 buttonOneLatch = true;
             }
         } else if (input->JoystickButtonTwo[joystick] == 1) {
@@ -217,6 +263,7 @@ void Screens::DisplayNameInputJoystickScreen() {
                 EraseNameCharacter();
                 audio->PlayDigitalSoundFX(kSoundClick);
                 ScreenMustBeDrawn = true;
+                RestartCaretBlink();
                 buttonTwoLatch = true;
             }
         } else {
@@ -227,5 +274,6 @@ void Screens::DisplayNameInputJoystickScreen() {
     }
     KeepCursorOnGrid();
     data->NameInputJoyChar = GridCharacter(data->NameInputJoyCharX, data->NameInputJoyCharY);
+    AdvanceCaretBlink();
     if (ScreenMayLeave()) LeaveNameEntry();
 }

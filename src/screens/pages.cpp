@@ -18,6 +18,12 @@ constexpr int kClearTablesDelayFrames = 10;
 // The letter of the frame's key that clears the high-score tables.
 constexpr char kClearTablesKey = 'c';
 
+// The user-defined keys side by side on one line of the how-to-play screen, between the
+// controls picture, which ends at y 388, and the rule above the button.
+constexpr float kUserKeyLineY = 394;
+constexpr float kUserKeyOneX = 164;
+constexpr float kUserKeyTwoX = 476;
+
 constexpr Uint16 kFirstResetSprite = 55;
 constexpr Uint16 kLastResetSprite = 125;
 
@@ -82,10 +88,10 @@ void Screens::DisplayHowToPlayScreen() {
         const char buttonOne = input->UserDefinedRotateCounterClockwise;
         const char buttonTwo = input->UserDefinedRotateClockwise;
         if (buttonOne != kNoUserDefinedKey && buttonTwo != kNoUserDefinedKey) {
-            DrawText(Format("[%c] = User defined Button #1", buttonOne), kFont27, 0, 340,
-                     kAlignCentre, kWhiteOnBlack);
-            DrawText(Format("[%c] = User defined Button #2", buttonTwo), kFont27, 0, 370,
-                     kAlignCentre, kWhiteOnBlack);
+            DrawText(Format("[%c] = User defined Button #1", buttonOne), kFont22, kUserKeyOneX,
+                     kUserKeyLineY, kAlignOnX, kWhiteOnBlack);
+            DrawText(Format("[%c] = User defined Button #2", buttonTwo), kFont22, kUserKeyTwoX,
+                     kUserKeyLineY, kAlignOnX, kWhiteOnBlack);
         }
         DrawRule(400);
         interface->DisplayAllButtonsOntoScreenBuffer();

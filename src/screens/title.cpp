@@ -24,10 +24,11 @@ const char kMakerWebAddress[] = "www.quillnorth.example";
 // below its top in the 27-point face, so from here they end on the window's last row, still
 // clear of the rights notice above it on the title screen.
 constexpr float kMakerWebAddressY = 445.0f;
+constexpr float kMakerRightsNoticeY = 420.0f;
 // Latin-1: the byte 169 is the copyright sign.
 const char kMakerRightsNotice[] = "\xA9 2025 Quillnorth Games - made with a grin!";
 // Shown while nothing the player does can be kept: a player who starts the game from the
-// desktop menu never sees the line it prints about that. Across from the version number.
+// desktop menu never sees the line it prints about that.
 const char kSavingOffNotice[] = "Scores can't be saved!";
 
 struct TitleButton {
@@ -113,8 +114,6 @@ void Screens::DisplayTitleScreen() {
         DrawSpriteAt(kTextLogoSprite, 320, 74);
         DrawText("TM", kFont14, 17, 35, kAlignRight, {255, 255, 0, 100, 100, 0});
         DrawText("2.1", kFont14, 3, 460, kAlignRight, kWhiteOnBlack);
-        if (data->SavingNotPossible)
-            DrawText(kSavingOffNotice, kFont14, 3, 460, kAlignLeft, kRedOnDark);
         DrawText("100%", kFont45, 3, 96, kAlignRight, kWhiteOnBlack);
         if (logic->GameMode < kNumberOfHighScoreTables) {
             const int table = logic->GameMode;
@@ -124,8 +123,17 @@ void Screens::DisplayTitleScreen() {
                      kFont27, 0, 140, kAlignCentre, {255, 255, 0, 1, 1, 1}, kWidestCentredName);
         }
         interface->DisplayAllButtonsOntoScreenBuffer();
-        DrawText(kMakerRightsNotice, kFont27, 0, 420, kAlignCentre, kWhiteOnBlack);
-        DrawText(kMakerWebAddress, kFont27, 0, kMakerWebAddressY, kAlignCentre, kWhiteOnBlack);
+        if (data->SavingNotPossible) {
+            // Below the menu there is room for two lines only: the warning takes the rights
+            // notice's, the notice the web address's, which the maker's logo shows anyway.
+            DrawText(kSavingOffNotice, kFont27, 0, kMakerRightsNoticeY, kAlignCentre, kRedOnDark);
+            DrawText(kMakerRightsNotice, kFont27, 0, kMakerWebAddressY, kAlignCentre,
+                     kWhiteOnBlack);
+        } else {
+            DrawText(kMakerRightsNotice, kFont27, 0, kMakerRightsNoticeY, kAlignCentre,
+                     kWhiteOnBlack);
+            DrawText(kMakerWebAddress, kFont27, 0, kMakerWebAddressY, kAlignCentre, kWhiteOnBlack);
+        }
     }
     interface->ProcessAllButtonsOnScreen();
     if (input->JoystickButtonOne[kInputJoystickOne] == 1)

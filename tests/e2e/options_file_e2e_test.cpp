@@ -74,8 +74,8 @@ int StartAndQuit(const std::string& home, const LaunchOptions& launch, std::stri
         SleepMilliseconds(300);
         if (titleNotice) {
             SkipLogos(process);
-            // Red writing in the bottom left corner, across from the version number.
-            *titleNotice = process.CountPixelsNear(0, 455, 170, 480, 255, 0, 0, 60);
+            // Red writing on its own line below the menu, above the rights notice.
+            *titleNotice = process.CountPixelsNear(150, 425, 490, 452, 255, 0, 0, 60);
         }
         process.CloseWindow();
     }

@@ -299,10 +299,10 @@ TEST(PictureFiles, PicturesLeaveTheScreensTextsClear) {
          "data/graphics/Keyboard-Controls.png",
          controls,
          {0, 0, 640, 45}},
-        {"controls above the key lines",
+        {"controls above the key line",
          "data/graphics/Keyboard-Controls.png",
          controls,
-         {0, 330, 640, 480}},
+         {0, 394, 640, 480}},
     };
     for (const ClearCase& c : cases) {
         const Picture picture = LoadPicture(c.file);

@@ -1,8 +1,11 @@
 // The playing screen without a window: starting, deaths, the next board, the debug keys, the walls'
-// tint.
+// tint, the ghosts against the walls.
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "screens_fixture.h"
+#include "test_pictures.h"
 
 namespace {
 
@@ -267,6 +270,126 @@ TEST_F(PlayingScreen, GhostInsideAWallIsStoppedAndReportedOnce) {
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(logic->StopGhostOnHomeBug[ghost]);
     EXPECT_EQ(output, warning) << "reported once";
+}
+
+// ---------------------------------------------------------------------------
+// Ghosts against the walls of every board.
+
+// The mean colour of a box of a sprite's picture, each channel multiplied by a tint the way
+// the GL multiplies the texture by the sprite's colour. Fails when the box is not opaque.
+MeanColour MeanOfBox(const std::string& file, int left, int top, int right, int bottom,
+                     const MeanColour& tint = {1, 1, 1}) {
+    const Picture picture = LoadPicture("data/graphics/" + file);
+    MeanColour mean;
+    if (!picture.Loaded() || right >= picture.width || bottom >= picture.height) {
+        ADD_FAILURE() << file << ": no picture to measure";
+        return mean;
+    }
+    int count = 0;
+    for (int y = top; y <= bottom; y++)
+        for (int x = left; x <= right; x++) {
+            const Rgba& pixel = picture.At(x, y);
+            EXPECT_EQ(pixel.a, 255) << file << " at (" << x << ", " << y << ")";
+            mean.r += pixel.r * tint.r;
+            mean.g += pixel.g * tint.g;
+            mean.b += pixel.b * tint.b;
+            count++;
+        }
+    mean.r /= count;
+    mean.g /= count;
+    mean.b /= count;
+    return mean;
+}
+
+double MeanLuminance(const std::string& file) {
+    const Picture picture = LoadPicture("data/graphics/" + file);
+    EXPECT_TRUE(picture.Loaded()) << file;
+    double sum = 0.0;
+    for (const Rgba& pixel : picture.pixels)
+        sum += RelativeLuminance(pixel.r, pixel.g, pixel.b);
+    return picture.pixels.empty() ? 0.0 : sum / static_cast<double>(picture.pixels.size());
+}
+
+// The measure the ghosts are held to, checked on pairs published with the formula (Sharma, Wu
+// and Dalal, 2005): a hue turning past zero, a grey against a colour, and near-black.
+TEST(ColourDifferenceMeasure, GivesThePublishedCiede2000Differences) {
+    struct Pair {
+        LabColour one, other;
+        double difference;
+    };
+    const Pair pairs[] = {
+        {{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425},
+        {{50, 0, 0}, {50, -1, 2}, 2.3669},
+        {{50, 2.49, -0.001}, {50, -2.49, 0.0011}, 7.2195},
+        {{50, 2.5, 0}, {73, 25, -18}, 27.1492},
+        {{50, 2.5, 0}, {61, -5, 29}, 22.8977},
+        {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
+        {{2.0776, 0.0795, -1.135}, {0.9033, -0.0636, -0.5514}, 0.9082},
+    };
+    for (const Pair& pair : pairs) {
+        EXPECT_NEAR(ColourDifference(pair.one, pair.other), pair.difference, 1e-4)
+            << "L " << pair.one.lightness << " a " << pair.one.a << " b " << pair.one.b;
+        EXPECT_NEAR(ColourDifference(pair.other, pair.one), pair.difference, 1e-4) << "reversed";
+    }
+    const LabColour white = ToLab({255, 255, 255});
+    EXPECT_NEAR(white.lightness, 100.0, 1e-3);
+    EXPECT_NEAR(white.a, 0.0, 1e-3);
+    EXPECT_NEAR(white.b, 0.0, 1e-3);
+}
+
+// A ghost that takes the colour of the walls it hunts between is lost in them: each board's
+// wall face, under the tint the board gives it, stands at least 20 (CIEDE2000) from the body of
+// every ghost that plays on that board and of the scared ghost, while it stays 2.5 times as
+// bright as the floor. The ghosts that play, the tints and the pictures are the game's own.
+TEST_F(PlayingScreen, EveryGhostStandsApartFromTheWallsOfEveryBoardItPlaysOn) {
+    constexpr double kLeastDifference = 20.0;
+    constexpr double kLeastFaceOnFloor = 2.5;
+    // The wall's face between its studs; a ghost's body well inside its outline, below its
+    // head cue and above its skirt (the eyes are a picture of their own).
+    constexpr int kFaceFirst = 29, kFaceLast = 34;
+    constexpr int kBodyLeft = 16, kBodyTop = 20, kBodyRight = 47, kBodyBottom = 49;
+    const char* wallFile = Visuals::SpriteImageFile(kWallSprite);
+    const char* floorFile = Visuals::SpriteImageFile(kStaticSprite);
+    ASSERT_NE(wallFile, nullptr);
+    ASSERT_NE(floorFile, nullptr);
+    const double floor = MeanLuminance(floorFile);
+    for (int board = 1; board <= kLastBoardLevel; board++) {
+        StartGame();
+        if (board > 1) {
+            logic->Level = static_cast<Uint8>(board - 1);
+            logic->SetupForNewBoard();
+        }
+        ASSERT_EQ(logic->Level, board);
+        logic->PauseGame = true;
+        Frame();
+        const Visuals::Sprite& wall = visuals->Sprites[kWallSprite];
+        const MeanColour face = MeanOfBox(wallFile, kFaceFirst, kFaceFirst, kFaceLast, kFaceLast,
+                                          {wall.redHue, wall.greenHue, wall.blueHue});
+        const double faceOnFloor =
+            (RelativeLuminance(static_cast<Uint8>(face.r + 0.5), static_cast<Uint8>(face.g + 0.5),
+                               static_cast<Uint8>(face.b + 0.5)) +
+             0.05) /
+            (floor + 0.05);
+        std::printf("board %d: wall face rgb (%.0f, %.0f, %.0f), %.2f : 1 on the floor\n", board,
+                    face.r, face.g, face.b, faceOnFloor);
+        EXPECT_GE(faceOnFloor, kLeastFaceOnFloor) << "board " << board << ": the wall face";
+        std::vector<Uint16> pictures = {kScaredGhostSprite, kScaredGhostSprite + 1};
+        for (int ghost = 0; ghost < kNumberOfGhosts; ghost++)
+            if (logic->GhostActive[ghost])
+                for (int frame = 0; frame < 2; frame++)
+                    pictures.push_back(static_cast<Uint16>(kFirstGhostSprite + 2 * ghost + frame));
+        for (const Uint16 number : pictures) {
+            const char* file = Visuals::SpriteImageFile(number);
+            ASSERT_NE(file, nullptr) << "sprite " << number;
+            const MeanColour body = MeanOfBox(file, kBodyLeft, kBodyTop, kBodyRight, kBodyBottom);
+            const double difference = ColourDifference(body, face);
+            std::printf("board %d: %-18s body rgb (%.0f, %.0f, %.0f), %5.1f from the wall face\n",
+                        board, file, body.r, body.g, body.b, difference);
+            EXPECT_GE(difference, kLeastDifference)
+                << "board " << board << ": " << file << " is only " << difference
+                << " from the wall face";
+        }
+    }
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST_F(PlayingViews, WallsStayBehindEveryActorOnTheFirstAndLastBoard) {
 }
 
 TEST_F(PlayingViews, WallFacesStandOutOfTheFloorAndTheirBevelsReadOnEveryBoard) {
-    constexpr double kFaceOnFloor = 2.0, kBevelOnFace = 1.5;
+    constexpr double kFaceOnFloor = 2.5, kBevelOnFace = 1.5;
     for (int board = 1; board <= kLastBoardLevel; board++) {
         ShowBoard(board);
         for (bool& active : logic->GhostActive)

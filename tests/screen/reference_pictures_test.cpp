@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "SDL.h"
+#include "data.h"
 #include "game.h"
 #include "input.h"
 #include "interface.h"
@@ -197,6 +198,24 @@ const ReferenceCase kCases[] = {
          interface->ArrowSetSelected = 2;
          screens->ScreenMustBeDrawn = true;
          RunFrames(1);
+     }},
+    {"title-saving-off",
+     [] {
+         data->SavingNotPossible = true;
+         ShowScreen(kScreenTitle);
+     }},
+    {"how-to-play", [] { ShowScreen(kScreenHowToPlay); }},
+    {"name-entry",
+     [] {
+         // A placed score with two letters typed: the caret stands after them, in the first
+         // half of its blink when the fade-in is over.
+         logic->Score = 900000;
+         logic->Level = 4;
+         data->CheckForNewHighScore();
+         ASSERT_EQ(data->PlayerRankOnGameOver, 0);
+         std::strcpy(data->HighScoresName[logic->GameMode][0], "Ki");
+         data->NameInputArayIndex = 2;
+         ShowScreen(kScreenNameInputKeyboard);
      }},
     {"title-fading",
      [] {

@@ -1,4 +1,8 @@
-// In a window: the name-entry screens, typed and by joystick, the widest name in its place.
+// In a window: the name-entry screens, typed and by joystick, the widest name in its place, the
+// caret.
+#include <cstdlib>
+#include <cstring>
+
 #include "screens_window_fixture.h"
 
 namespace {
@@ -134,6 +138,83 @@ TEST_F(NameEntryInWindow, WidestNameStaysInsideItsPlaceOnEveryScreen) {
     RunFrames(1);
     SaveScreenshot("wide-name-title");
     ExpectYellowLineInsideWindow(145, 170, 450, "the best-score line");
+}
+
+// The caret: a yellow bar under the name's line, in the middle while the name is empty and
+// right after its last letter once there is one; it blinks on the screen's own frames, 30
+// shown and 30 hidden, stays in sight while the player types, and goes when the name is full.
+TEST_F(NameEntryInWindow, CaretBlinksWhereTheNextCharacterGoesOnBothScreens) {
+    constexpr int kBlinkFrames = 30;
+    // Rows of the name's capitals and of the caret below them.
+    constexpr int kLettersTop = 190, kLettersBottom = 224, kCaretTop = 226, kCaretBottom = 236;
+    struct Case {
+        const char* name;
+        int playerInput;
+        Uint8 screen;
+    };
+    const Case cases[] = {
+        {"keyboard", 0, kScreenNameInputKeyboard},
+        {"joystick", 1, kScreenNameInputJoystick},
+    };
+    const auto caret = [] { return ColumnsWith(0, kCaretTop, 639, kCaretBottom, IsYellow); };
+    const auto letters = [] { return ColumnsWith(0, kLettersTop, 639, kLettersBottom, IsYellow); };
+    // Frames until the caret's row turns to the given state, up to two whole blinks.
+    const auto framesUntil = [&](bool shown) {
+        for (int frames = 1; frames <= 4 * kBlinkFrames; frames++) {
+            RunFrames(1);
+            if ((caret().first >= 0) == shown) return frames;
+        }
+        return -1;
+    };
+    for (const Case& test : cases) {
+        PlaceScore(test.playerInput);
+        JumpTo(test.screen);
+        SaveScreenshot(std::string("name-entry-caret-") + test.name);
+        const auto [left, right] = caret();
+        ASSERT_GE(left, 0) << test.name << ": no caret on the empty name's line";
+        EXPECT_LT(std::abs((left + right) / 2 - 320), 6) << test.name << ": in the middle";
+        EXPECT_GE(right - left, 16) << test.name << ": as wide as a letter";
+        EXPECT_EQ(letters().first, -1) << test.name << ": nothing typed, nothing above it";
+
+        framesUntil(false);
+        EXPECT_EQ(framesUntil(true), kBlinkFrames) << test.name << ": hidden for";
+        EXPECT_EQ(framesUntil(false), kBlinkFrames) << test.name << ": shown for";
+
+        // A letter typed while the caret is hidden brings it back at once, after the name.
+        if (test.playerInput == 0) {
+            Tap("k");
+            Tap("i");
+            RunFrames(1);  // the screen draws before it reads the frame's key
+        } else {
+            std::strcpy(data->HighScoresName[logic->GameMode][0], "ki");
+            data->NameInputArayIndex = 2;
+            screens->NameCaretBlinkTimer = 0;
+            screens->ScreenMustBeDrawn = true;
+            RunFrames(1);
+        }
+        ASSERT_EQ(Name(), "ki") << test.name;
+        SaveScreenshot(std::string("name-entry-caret-typed-") + test.name);
+        const auto name = letters();
+        const auto after = caret();
+        ASSERT_GE(name.first, 0) << test.name << ": the name is shown";
+        ASSERT_GE(after.first, 0) << test.name << ": the caret shows at once after a letter";
+        EXPECT_GE(after.first, name.second - 2) << test.name << ": the caret is after the name";
+        EXPECT_LE(after.first, name.second + 8) << test.name << ": right after the name";
+
+        // A full name takes no more: no caret, shown or hidden.
+        std::strcpy(data->HighScoresName[logic->GameMode][0], "kikikikikikikikiki");
+        data->NameInputArayIndex = kHighScoreNameMaxLength;
+        screens->NameCaretBlinkTimer = 0;
+        screens->ScreenMustBeDrawn = true;
+        RunFrames(1);
+        EXPECT_EQ(ColumnsWith(letters().second + 1, kCaretTop, 639, kCaretBottom, IsYellow).first,
+                  -1)
+            << test.name << ": a caret after a full name";
+        EXPECT_EQ(framesUntil(true), -1) << test.name << ": the caret came back";
+
+        Tap("Escape");
+        ASSERT_TRUE(RunFramesUntil([] { return OnScreen(kScreenTitle); }, 30)) << test.name;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // In a window: the logos, the title's buttons and where they lead, the saving warning, the maker's
 // trademark.
+#include <cstdio>
+#include <cstdlib>
+
 #include "screens_window_fixture.h"
 
 namespace {
@@ -120,37 +123,53 @@ TEST_F(ScreensInWindow, ExitFadesOutThenQuits) {
     EXPECT_TRUE(game->ExitGame) << "the loop ends after its next pass";
 }
 
-// While saving is not possible the title says so in one short line in its bottom left
-// corner, and nothing else on it changes.
+// While saving is not possible the title says so in a line of its own, above the rights
+// notice and in letters as tall as the menu's own lines, and the menu above stays as it is.
 TEST_F(ScreensInWindow, TitleSaysSoWhileSavingIsNotPossible) {
-    const int noticeRight = 170;  // clear of the web address's first letter
-    const int noticeTop = 455;
+    constexpr int kBelowTheMenu = 410;  // the last plate's label ends above this row
+    constexpr int kReadableCapitals = 14;
     const auto redraw = [](bool savingNotPossible) {
         data->SavingNotPossible = savingNotPossible;
         screens->ScreenMustBeDrawn = true;
         RunFrames(2);
         return ReadScreen();
     };
+    const auto isNoticeRed = [](Rgb p) { return p.r > 200 && p.g < 60 && p.b < 60; };
+    // The rows of the box that hold at least `least` pixels passing the test.
+    const auto rowsWith = [](int top, int bottom, int least, auto test) {
+        std::pair<int, int> rows{-1, -1};
+        for (int y = top; y <= bottom; y++) {
+            if (CountPixels(0, y, 639, y, test) < least) continue;
+            if (rows.first < 0) rows.first = y;
+            rows.second = y;
+        }
+        return rows;
+    };
     JumpTo(kScreenTitle);
     const std::vector<std::uint8_t> saving = redraw(false);
+    EXPECT_EQ(CountPixels(0, kBelowTheMenu, 639, 479, isNoticeRed), 0) << "red while saving works";
     const std::vector<std::uint8_t> notSaving = redraw(true);
     SaveScreenshot("title-saving-not-possible");
-    const auto isRed = [](Rgb p) { return p.r > 200 && p.g < 60 && p.b < 60; };
-    EXPECT_GT(CountPixels(0, noticeTop, noticeRight, 479, isRed), 100) << "no red line";
-    const auto [left, right] = ColumnsWith(0, noticeTop, 639, 479, isRed);
-    EXPECT_LE(right, noticeRight) << "the line runs into the web address";
-    EXPECT_GE(left, 0);
-    int changedOutside = 0;
-    for (int y = 0; y < 480; y++)
-        for (int x = 0; x < 640; x++) {
-            const size_t at = (static_cast<size_t>(y) * 640 + x) * 3;
-            const bool inside = x <= noticeRight && y >= noticeTop;
-            if (!inside && std::memcmp(&saving[at], &notSaving[at], 3) != 0) changedOutside++;
-        }
-    EXPECT_EQ(changedOutside, 0) << "the rest of the title is unchanged";
-    redraw(false);
-    EXPECT_EQ(CountPixels(0, noticeTop, noticeRight, 479, isRed), 0)
-        << "the line goes once saving works again";
+
+    const auto [redTop, redBottom] = rowsWith(kBelowTheMenu, 479, 3, isNoticeRed);
+    ASSERT_GE(redTop, 0) << "no red line below the menu";
+    std::printf("the warning's letters stand on rows %d to %d\n", redTop, redBottom);
+    EXPECT_GE(redBottom - redTop + 1, kReadableCapitals) << "letters too small to read";
+    const auto [left, right] = ColumnsWith(0, redTop, 639, redBottom, isNoticeRed);
+    EXPECT_LT(std::abs((left + right) / 2 - 320), 12) << "the line is centred";
+    EXPECT_GT(right - left, 200) << "the whole line is written";
+    // The rights notice is white, and all of it lies below the warning.
+    const auto [whiteTop, whiteBottom] = rowsWith(kBelowTheMenu, 479, 20, IsWhite);
+    ASSERT_GE(whiteTop, 0) << "the rights notice is gone";
+    EXPECT_GT(whiteTop, redBottom) << "the rights notice runs into the warning";
+    EXPECT_GT(CountPixels(0, redBottom + 1, 639, whiteBottom, IsWhite), 500)
+        << "the rights notice in full below the warning";
+
+    int changedAbove = 0;
+    for (size_t at = 0; at < static_cast<size_t>(kBelowTheMenu) * 640 * 3; at += 3)
+        if (std::memcmp(&saving[at], &notSaving[at], 3) != 0) changedAbove++;
+    EXPECT_EQ(changedAbove, 0) << "the menu above the lines is unchanged";
+    EXPECT_TRUE(redraw(false) == saving) << "the title is as before once saving works again";
 }
 
 // ---------------------------------------------------------------------------

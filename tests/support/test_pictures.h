@@ -30,4 +30,18 @@ Picture LoadPicture(const std::string& path);
 // How bright a colour looks: the relative luminance of sRGB channels, 0 (black) to 1 (white).
 double RelativeLuminance(Uint8 r, Uint8 g, Uint8 b);
 
+// An sRGB colour with channels 0 to 255, fractions allowed (a mean over a patch).
+struct MeanColour {
+    double r = 0, g = 0, b = 0;
+};
+struct LabColour {
+    double lightness, a, b;
+};
+// CIELAB under the D65 white of sRGB.
+LabColour ToLab(const MeanColour& colour);
+// How far apart two colours look: CIEDE2000 (CIE 142-2001). 1 is about the smallest difference
+// an eye can tell side by side; colours 20 apart are told apart at a glance.
+double ColourDifference(const LabColour& one, const LabColour& other);
+double ColourDifference(const MeanColour& one, const MeanColour& other);
+
 #endif
