@@ -18,16 +18,17 @@
 namespace {
 
 // How long each track may last before the game starts it again. Boards 1 to 4 share the
-// in-game track, and a board takes minutes: its track must not come round every minute.
+// in-game track, and a board takes minutes: its track must not come round every minute; the
+// last board is where a player stays longest.
 struct MusicFile {
     const char* path;
     double shortestSeconds;
     double longestSeconds;
 };
 constexpr MusicFile kMusicFiles[] = {
-    {"data/music/Title.mod", 30.0, 90.0},  {"data/music/InGame.mod", 180.0, 300.0},
-    {"data/music/Ending.mod", 30.0, 90.0}, {"data/music/New-High-Score.mod", 30.0, 90.0},
-    {"data/music/Stage5.mod", 30.0, 90.0},
+    {"data/music/Title.mod", 30.0, 90.0},    {"data/music/InGame.mod", 180.0, 300.0},
+    {"data/music/Ending.mod", 30.0, 90.0},   {"data/music/New-High-Score.mod", 30.0, 90.0},
+    {"data/music/Stage5.mod", 150.0, 300.0},
 };
 static_assert(sizeof kMusicFiles / sizeof kMusicFiles[0] == 5, "one file per music track");
 
@@ -234,6 +235,34 @@ TEST(MusicFiles, EachSongLastsAsLongAsItsPlaceInTheGameWants) {
         std::printf("%-32s %5.1f s\n", file.path, seconds);
         EXPECT_GE(seconds, file.shortestSeconds) << file.path;
         EXPECT_LE(seconds, file.longestSeconds) << file.path;
+    }
+}
+
+// A chord played as fast arpeggios (0xy) rings as a static ladder of harmonics: where chords
+// are held, each of their notes has a channel of its own.
+TEST(MusicFiles, TheLastBoardAndTheTitlesIntroHoldTheirChords) {
+    struct Held {
+        const char* path;
+        int orderPositions;  // from the song's start; 0 for the whole song
+    };
+    for (const Held& held : {Held{"data/music/Stage5.mod", 0}, Held{"data/music/Title.mod", 1}}) {
+        const Module module = LoadModule(held.path);
+        ASSERT_GT(module.SongLength(), 0) << held.path;
+        const int positions = held.orderPositions ? held.orderPositions : module.SongLength();
+        int arpeggios = 0, rowsOfThreeNotes = 0;
+        for (int position = 0; position < positions; ++position) {
+            for (int row = 0; row < kRowsPerPattern; ++row) {
+                int struck = 0;
+                for (int channel = 0; channel < kChannels; ++channel) {
+                    const Cell cell = module.At(module.Order(position), row, channel);
+                    if (cell.command == 0 && cell.parameter != 0) ++arpeggios;
+                    if (cell.period != 0) ++struck;
+                }
+                if (struck >= 3) ++rowsOfThreeNotes;
+            }
+        }
+        EXPECT_EQ(arpeggios, 0) << held.path;
+        EXPECT_GT(rowsOfThreeNotes, 0) << held.path << ": no chord struck across channels";
     }
 }
 
