@@ -435,12 +435,11 @@ private:
     double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
-// The part of the mix inside the bite's band, through fourth-order slopes on both sides.
-std::vector<std::int16_t> InBiteBand(const std::vector<std::int16_t>& samples, int rate) {
-    Biquad stages[] = {{true, kBiteBandLowHz, rate},
-                       {true, kBiteBandLowHz, rate},
-                       {false, kBiteBandHighHz, rate},
-                       {false, kBiteBandHighHz, rate}};
+// The part of the mix between two frequencies, through fourth-order slopes on both sides.
+std::vector<std::int16_t> InBand(const std::vector<std::int16_t>& samples, int rate, double lowHz,
+                                 double highHz) {
+    Biquad stages[] = {
+        {true, lowHz, rate}, {true, lowHz, rate}, {false, highHz, rate}, {false, highHz, rate}};
     std::vector<std::int16_t> band;
     band.reserve(samples.size());
     for (std::int16_t sample : samples) {
@@ -451,6 +450,11 @@ std::vector<std::int16_t> InBiteBand(const std::vector<std::int16_t>& samples, i
             static_cast<std::int16_t>(std::lround(std::clamp(value, -32768.0, 32767.0))));
     }
     return band;
+}
+
+// The part of the mix inside the bite's band.
+std::vector<std::int16_t> InBiteBand(const std::vector<std::int16_t>& samples, int rate) {
+    return InBand(samples, rate, kBiteBandLowHz, kBiteBandHighHz);
 }
 
 // The loudest stretch of `seconds` anywhere in the mix.
@@ -616,30 +620,6 @@ double FullScaleDb(int peak) {
     return 20.0 * std::log10(std::max(peak, 1) / 32768.0);
 }
 
-// The part of the mix between two frequencies, through fourth-order slopes on both sides.
-std::vector<double> InBand(const std::vector<std::int16_t>& samples, int rate, double lowHz,
-                           double highHz) {
-    Biquad stages[] = {
-        {true, lowHz, rate}, {true, lowHz, rate}, {false, highHz, rate}, {false, highHz, rate}};
-    std::vector<double> band;
-    band.reserve(samples.size());
-    for (std::int16_t sample : samples) {
-        double value = sample;
-        for (Biquad& stage : stages)
-            value = stage.Step(value);
-        band.push_back(value);
-    }
-    return band;
-}
-
-double RmsDbOf(const std::vector<double>& values, size_t from, size_t to) {
-    double sum = 0.0;
-    for (size_t i = from; i < to; i++)
-        sum += values[i] * values[i];
-    if (to <= from || sum <= 0.0) return -200.0;
-    return 20.0 * std::log10(std::sqrt(sum / static_cast<double>(to - from)) / 32768.0);
-}
-
 // Third-octave bands from 100 Hz to 8 kHz, numbered from the one around 1 kHz.
 constexpr int kLowestThirdOctave = -10, kHighestThirdOctave = 9;
 struct Band {
@@ -700,20 +680,20 @@ TEST_F(SoundCheck, DeathAndEatenGhostStandOverTheInGameMusicInTheirLoudestBand) 
         for (int number = kLowestThirdOctave; number <= kHighestThirdOctave; number++) {
             const Band band = ThirdOctave(number);
             const double level =
-                RmsDbOf(InBand(sound, rate_, band.lowHz, band.highHz), span.from, span.to);
+                RmsDb(InBand(sound, rate_, band.lowHz, band.highHz), span.from, span.to);
             if (level > loudestDb) {
                 loudestDb = level;
                 loudestBand = band;
             }
         }
         for (Uint8 track : {kMusicInGame, kMusicLastBoard}) {
-            const std::vector<double> music =
+            const std::vector<std::int16_t> music =
                 InBand(recorder_.Record(0, rate_, [&] { mixer_->PlayMusic(track, 0); }), rate_,
                        loudestBand.lowHz, loudestBand.highHz);
             const size_t window = span.to - span.from;
             std::vector<double> windows;
             for (size_t at = 0; at + window <= music.size(); at += window)
-                windows.push_back(RmsDbOf(music, at, at + window));
+                windows.push_back(RmsDb(music, at, at + window));
             std::sort(windows.begin(), windows.end());
             const double musicDb = Percentile(windows, 0.9);
             std::printf(
@@ -744,7 +724,7 @@ TEST(MusicTracks, EachHasAirAboveThreeKilohertzWithoutHarshness) {
         const std::vector<std::int16_t>& mix = recordings.tracks[track];
         const double totalDb = RmsDb(mix, 0, mix.size());
         const double airDb =
-            RmsDbOf(InBand(mix, recordings.rate, kAirLowHz, kAirHighHz), 0, mix.size());
+            RmsDb(InBand(mix, recordings.rate, kAirLowHz, kAirHighHz), 0, mix.size());
         std::printf("music %-15s %.0f-%.0f Hz %6.1f dBFS, %+.1f dB of the whole\n",
                     kTrackNames[track], kAirLowHz, kAirHighHz, airDb, airDb - totalDb);
         EXPECT_GE(airDb - totalDb, kLeastAirDb) << kTrackNames[track] << " sounds dull";
