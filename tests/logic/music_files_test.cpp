@@ -249,20 +249,22 @@ TEST(MusicFiles, TheLastBoardAndTheTitlesIntroHoldTheirChords) {
         const Module module = LoadModule(held.path);
         ASSERT_GT(module.SongLength(), 0) << held.path;
         const int positions = held.orderPositions ? held.orderPositions : module.SongLength();
-        int arpeggios = 0, rowsOfThreeNotes = 0;
+        int arpeggios = 0, heldChords = 0;
         for (int position = 0; position < positions; ++position) {
             for (int row = 0; row < kRowsPerPattern; ++row) {
-                int struck = 0;
+                int sustained = 0;  // notes struck on this row that hold: a drum dies away
                 for (int channel = 0; channel < kChannels; ++channel) {
                     const Cell cell = module.At(module.Order(position), row, channel);
                     if (cell.command == 0 && cell.parameter != 0) ++arpeggios;
-                    if (cell.period != 0) ++struck;
+                    if (cell.period != 0 && cell.sample > 0 &&
+                        module.Sample(cell.sample).loopLengthBytes > 2)
+                        ++sustained;
                 }
-                if (struck >= 3) ++rowsOfThreeNotes;
+                if (sustained >= 3) ++heldChords;
             }
         }
         EXPECT_EQ(arpeggios, 0) << held.path;
-        EXPECT_GT(rowsOfThreeNotes, 0) << held.path << ": no chord struck across channels";
+        EXPECT_GT(heldChords, 0) << held.path << ": no chord struck across channels";
     }
 }
 
