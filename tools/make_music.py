@@ -26,8 +26,8 @@ Score format (one statement per line; a word starting with '#' begins a comment)
         epiano    electric piano, rings on softly; cycle=32
           tone keys: attack= decay= (ms), sustain=0..1, bright=0..1 (how much of the
           upper harmonics), air=0..1 (faint partials from the sixth to the eleventh
-          harmonic, whatever the brightness), loop= (cycles in the loop; 128 for those with a chorus,
-          which needs 64 or more)
+          harmonic, whatever the brightness), loop= (cycles in the loop; 128 for those
+          with a chorus, which needs 64 or more)
         pluck     plucked string, dies away; cycle=32 ms=700 bright=0.6
         bell      struck bell, dies away; cycle=32 ms=900 air=0 (a high shimmer)
         mallet    wooden bar (marimba), dies away quickly; cycle=32 ms=500
@@ -190,8 +190,8 @@ def tone(p, rate, partials, attack_ms, decay_ms, sustain, bloom, loop_cycles, ch
     air = take(p, "air", 0.0)
     loop_cycles = take(p, "loop", loop_cycles)
     # The air partials are not darkened with the others: they keep a tone bright however
-    # mellow its body is.
-    # A longer cycle sounds lower, so its air lies as many times higher in its harmonics.
+    # mellow its body is. A longer cycle sounds lower, so its air lies as many times higher
+    # in its harmonics.
     octaves = cycle // 32
     first, last = AIR_PARTIALS[0] * octaves, AIR_PARTIALS[-1] * octaves
     airs = [air * AIR_FALL ** ((h - first) / octaves) if first <= h <= last else 0.0
@@ -497,13 +497,13 @@ class Song:
         self.instruments, self.phrases, self.patterns, self.order = {}, {}, {}, []
         self.level_db, self.pattern_levels, self.pattern_rows = 0.0, {}, {}
 
-    def scale(self, level_db=0.0):
-        """The factor on every volume at the song's level and a pattern's own level."""
-        return 10.0 ** ((self.level_db + level_db) / 20.0)
+    def scaled(self, volume, level_db=0.0):
+        """A volume as written, at the song's level and a pattern's own level."""
+        return max(1, min(64, int(round(volume * 10.0 ** ((self.level_db + level_db) / 20.0)))))
 
     def volume(self, instrument, level_db=0.0):
         """An instrument's volume at the song's level and a pattern's own level."""
-        return max(1, min(64, int(round(instrument.volume * self.scale(level_db)))))
+        return self.scaled(instrument.volume, level_db)
 
 
 def read_score(path):
@@ -677,7 +677,7 @@ def build_pattern(song, name):
             cell.effect = effect
             if effect is not None and effect[0] == 0xC and effect[1]:
                 # A volume written in a phrase is at the song's level, like the instruments'.
-                cell.effect = (0xC, max(1, min(64, round(effect[1] * song.scale()))))
+                cell.effect = (0xC, song.scaled(effect[1]))
             if cell.effect is None and sounding is not None and sounding.tail is not None:
                 cell.effect, cell.from_tail = sounding.tail, True
     if length < ROWS_PER_PATTERN:
