@@ -12,8 +12,9 @@ Score format (one statement per line; a word starting with '#' begins a comment)
   speed 6                   ticks per row (1..31), set on the first row played
   swing 8 8 4 4             instead of speed: the rows take these speeds in turn (here
                             the first half of each beat twice as long as the second)
-  level -8                  the whole song's loudness in dB: every instrument's volume is
-                            scaled by it (0 keeps the volumes as written)
+  level -8                  the whole song's loudness in dB: every instrument's volume, and
+                            every volume (Cxx) a phrase writes, is scaled by it (0 keeps
+                            the volumes as written)
 
   instrument NAME KIND [key=value ...]
       Synthesised sample, numbered 1.. in the order of definition. Pitched kinds hold
@@ -24,10 +25,11 @@ Score format (one statement per line; a word starting with '#' begins a comment)
         organ     drawbar organ with a chorus; cycle=32
         epiano    electric piano, rings on softly; cycle=32
           tone keys: attack= decay= (ms), sustain=0..1, bright=0..1 (how much of the
-          upper harmonics), loop= (cycles in the loop; 128 for those with a chorus,
-          which needs 64 or more)
+          upper harmonics), air=0..1 (faint partials from the sixth to the eleventh
+          harmonic, whatever the brightness), loop= (cycles in the loop; 128 for those
+          with a chorus, which needs 64 or more)
         pluck     plucked string, dies away; cycle=32 ms=700 bright=0.6
-        bell      struck bell, dies away; cycle=32 ms=900
+        bell      struck bell, dies away; cycle=32 ms=900 air=0 (a high shimmer)
         mallet    wooden bar (marimba), dies away quickly; cycle=32 ms=500
       at=C-2: the note whose playback rate the attack and decay times are drawn for.
       Drum kinds (a whole hit, no loop):
@@ -36,6 +38,7 @@ Score format (one statement per line; a word starting with '#' begins a comment)
         snare     ms=220 hz=185 snap=0.8 (the shell's pitch, the wires' share)
         clap      ms=200
         hat       ms=45 (a long one is an open hat)
+        shaker    ms=90 hz=5000 (where its rustle is brightest)
         cymbal    ms=700
       Common keys: volume=0..64 (default 48), amp=0..1 (default 1, of full scale),
       tail=EFF: effect written on every row the note sounds without an effect
@@ -99,6 +102,10 @@ DEFAULT_SPEED = 6
 # The chorus's voices run one cycle apart over the loop: 64 cycles put them 27 cents apart.
 CHORUS_SHORTEST_LOOP = 64
 DEFAULT_TEMPO = 125
+# A tone's air: faint partials from the sixth to the eleventh harmonic of a 32-byte cycle,
+# each this much softer than the one below, which put a tune near middle C into 3-6 kHz.
+AIR_PARTIALS = range(6, 12)
+AIR_FALL = 0.8
 
 
 class ScoreError(Exception):
@@ -180,7 +187,16 @@ def tone(p, rate, partials, attack_ms, decay_ms, sustain, bloom, loop_cycles, ch
     decay = take(p, "decay", decay_ms) / 1000.0
     sustain = take(p, "sustain", sustain)
     bright = take(p, "bright", 1.0)
+    air = take(p, "air", 0.0)
     loop_cycles = take(p, "loop", loop_cycles)
+    # The air partials are not darkened with the others: they keep a tone bright however
+    # mellow its body is. A longer cycle sounds lower, so its air lies as many times higher
+    # in its harmonics.
+    octaves = cycle // 32
+    first, last = AIR_PARTIALS[0] * octaves, AIR_PARTIALS[-1] * octaves
+    airs = [air * AIR_FALL ** ((h - first) / octaves) if first <= h <= last else 0.0
+            for h in range(1, max(len(partials), last) + 1)]
+    partials = partials + [0.0] * (len(airs) - len(partials))
     if chorus and loop_cycles < CHORUS_SHORTEST_LOOP:
         raise ScoreError("a chorus needs a loop of %d cycles or more, or it is out of tune"
                          % CHORUS_SHORTEST_LOOP)
@@ -201,7 +217,8 @@ def tone(p, rate, partials, attack_ms, decay_ms, sustain, bloom, loop_cycles, ch
             shade = 1.0 / (1.0 - bloom * (2.0 - max(1.0, opening)))
         else:
             shade = 1.0
-        return [level * a * (bright * shade) ** (h - 1) for h, a in enumerate(partials, 1)]
+        return [level * (a * (bright * shade) ** (h - 1) + airs[h - 1] * shade)
+                for h, a in enumerate(partials, 1)]
 
     values = sine_partials(cycle, settle + loop_cycles, amplitudes,
                            loop_cycles if chorus else 0)
@@ -264,8 +281,11 @@ def struck(p, rate, partials, default_ms, attack_s):
 
 
 def synth_bell(p, rate):
-    """Struck metal: partials a little off the harmonic series."""
-    partials = [(1.0, 1.0), (2.0, 0.6), (3.01, 0.35), (4.2, 0.25), (5.43, 0.15), (6.8, 0.08)]
+    """Struck metal: partials a little off the harmonic series; air= adds the shimmer of
+    two high ones, which die away first."""
+    air = take(p, "air", 0.0)
+    partials = [(1.0, 1.0), (2.0, 0.6), (3.01, 0.35), (4.2, 0.25), (5.43, 0.15), (6.8, 0.08),
+                (8.9, air), (11.3, 0.6 * air)]
     return struck(p, rate, partials, 900, 0.002)
 
 
@@ -343,6 +363,22 @@ def synth_hat(p, rate):
     return values, None
 
 
+def synth_shaker(p, rate):
+    """Beads in a shell: noise through a wide resonance high in the air band, swelling in
+    over a few milliseconds and rustling away."""
+    n = int(rate * take(p, "ms", 90) / 1000)
+    hz = take(p, "hz", 5000.0)
+    pole = 0.6
+    turn = 2 * pole * math.cos(2 * math.pi * min(hz, 0.45 * rate) / rate)
+    noise, values, y1, y2 = Noise(0x5A4C + n), [], 0.0, 0.0
+    for i in range(n):
+        t = i / rate
+        y = turn * y1 - pole * pole * y2 + noise.next()
+        y2, y1 = y1, y
+        values.append(y * min(1.0, t / 0.006) * math.exp(-4.0 * i / n))
+    return values, None
+
+
 def synth_cymbal(p, rate):
     """Six square waves at clashing pitches, the ring of a struck cymbal, filtered bright."""
     n = int(rate * take(p, "ms", 700) / 1000)
@@ -361,7 +397,7 @@ PITCHED_KINDS = {"bass": synth_bass, "pad": synth_pad, "lead": synth_lead, "orga
                  "epiano": synth_epiano, "pluck": synth_pluck, "bell": synth_bell,
                  "mallet": synth_mallet}
 DRUM_KINDS = {"kick": synth_kick, "tom": synth_tom, "snare": synth_snare, "clap": synth_clap,
-              "hat": synth_hat, "cymbal": synth_cymbal}
+              "hat": synth_hat, "shaker": synth_shaker, "cymbal": synth_cymbal}
 
 
 def centred(values, loop_start):
@@ -461,10 +497,13 @@ class Song:
         self.instruments, self.phrases, self.patterns, self.order = {}, {}, {}, []
         self.level_db, self.pattern_levels, self.pattern_rows = 0.0, {}, {}
 
+    def scaled(self, volume, level_db=0.0):
+        """A volume as written, at the song's level and a pattern's own level."""
+        return max(1, min(64, int(round(volume * 10.0 ** ((self.level_db + level_db) / 20.0)))))
+
     def volume(self, instrument, level_db=0.0):
         """An instrument's volume at the song's level and a pattern's own level."""
-        scale = 10.0 ** ((self.level_db + level_db) / 20.0)
-        return max(1, min(64, int(round(instrument.volume * scale))))
+        return self.scaled(instrument.volume, level_db)
 
 
 def read_score(path):
@@ -636,6 +675,9 @@ def build_pattern(song, name):
             if instrument is not None:
                 cell.note, cell.instrument, sounding = note, instrument, instrument
             cell.effect = effect
+            if effect is not None and effect[0] == 0xC and effect[1]:
+                # A volume written in a phrase is at the song's level, like the instruments'.
+                cell.effect = (0xC, song.scaled(effect[1]))
             if cell.effect is None and sounding is not None and sounding.tail is not None:
                 cell.effect, cell.from_tail = sounding.tail, True
     if length < ROWS_PER_PATTERN:

@@ -31,7 +31,7 @@ constexpr int kLatencyTaps = 12;
 constexpr int kAudibleSample = 64;
 // The loudness of the music at the default volume, as the mixer makes it, and how far
 // a player's sound server may take it from there.
-constexpr double kMusicDb = -31.0;
+constexpr double kMusicDb = -43.0;
 constexpr double kMusicToleranceDb = 4.0;
 // A menu click: audible, and the same at every press.
 constexpr double kAudibleDb = -50.0;

@@ -23,15 +23,16 @@ namespace {
 
 // What the game's track table does not say, keyed by the game's track numbers: how long each
 // track may last before the game starts it again. Boards 1 to 4 share the in-game track, and a
-// board takes minutes: its track must not come round every minute.
+// board takes minutes: its track must not come round every minute, least of all on the last
+// board, where a player stays longest.
 struct TrackFacts {
     int Key;  // the track's number
     double shortestSeconds;
     double longestSeconds;
 };
 constexpr TrackFacts kTrackFacts[] = {
-    {kMusicTitle, 30.0, 90.0},        {kMusicInGame, 180.0, 300.0},  {kMusicEnding, 30.0, 90.0},
-    {kMusicNewHighScore, 30.0, 90.0}, {kMusicLastBoard, 30.0, 90.0},
+    {kMusicTitle, 30.0, 90.0},        {kMusicInGame, 180.0, 300.0},    {kMusicEnding, 30.0, 90.0},
+    {kMusicNewHighScore, 30.0, 90.0}, {kMusicLastBoard, 150.0, 300.0},
 };
 
 struct MusicFile {
@@ -254,6 +255,37 @@ TEST(MusicFiles, EachSongLastsAsLongAsItsPlaceInTheGameWants) {
         std::printf("%-32s %5.1f s\n", file.path, seconds);
         EXPECT_GE(seconds, file.shortestSeconds) << file.path;
         EXPECT_LE(seconds, file.longestSeconds) << file.path;
+    }
+}
+
+// A chord played as fast arpeggios (0xy) rings as a static ladder of harmonics: where chords
+// are held, each of their notes has a channel of its own.
+TEST(MusicFiles, TheLastBoardAndTheTitlesIntroHoldTheirChords) {
+    struct Held {
+        const char* path;
+        int orderPositions;  // from the song's start; 0 for the whole song
+    };
+    for (const Held& held : {Held{Audio::MusicTrackFile(kMusicLastBoard), 0},
+                             Held{Audio::MusicTrackFile(kMusicTitle), 1}}) {
+        const Module module = LoadModule(held.path);
+        ASSERT_GT(module.SongLength(), 0) << held.path;
+        const int positions = held.orderPositions ? held.orderPositions : module.SongLength();
+        int arpeggios = 0, heldChords = 0;
+        for (int position = 0; position < positions; ++position) {
+            for (int row = 0; row < kRowsPerPattern; ++row) {
+                int sustained = 0;  // notes struck on this row that hold: a drum dies away
+                for (int channel = 0; channel < kChannels; ++channel) {
+                    const Cell cell = module.At(module.Order(position), row, channel);
+                    if (cell.command == 0 && cell.parameter != 0) ++arpeggios;
+                    if (cell.period != 0 && cell.sample > 0 &&
+                        module.Sample(cell.sample).loopLengthBytes > 2)
+                        ++sustained;
+                }
+                if (sustained >= 3) ++heldChords;
+            }
+        }
+        EXPECT_EQ(arpeggios, 0) << held.path;
+        EXPECT_GT(heldChords, 0) << held.path << ": no chord struck across channels";
     }
 }
 

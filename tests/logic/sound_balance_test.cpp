@@ -437,12 +437,11 @@ private:
     double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
-// The part of the mix inside the bite's band, through fourth-order slopes on both sides.
-std::vector<std::int16_t> InBiteBand(const std::vector<std::int16_t>& samples, int rate) {
-    Biquad stages[] = {{true, kBiteBandLowHz, rate},
-                       {true, kBiteBandLowHz, rate},
-                       {false, kBiteBandHighHz, rate},
-                       {false, kBiteBandHighHz, rate}};
+// The part of the mix between two frequencies, through fourth-order slopes on both sides.
+std::vector<std::int16_t> InBand(const std::vector<std::int16_t>& samples, int rate, double lowHz,
+                                 double highHz) {
+    Biquad stages[] = {
+        {true, lowHz, rate}, {true, lowHz, rate}, {false, highHz, rate}, {false, highHz, rate}};
     std::vector<std::int16_t> band;
     band.reserve(samples.size());
     for (std::int16_t sample : samples) {
@@ -453,6 +452,11 @@ std::vector<std::int16_t> InBiteBand(const std::vector<std::int16_t>& samples, i
             static_cast<std::int16_t>(std::lround(std::clamp(value, -32768.0, 32767.0))));
     }
     return band;
+}
+
+// The part of the mix inside the bite's band.
+std::vector<std::int16_t> InBiteBand(const std::vector<std::int16_t>& samples, int rate) {
+    return InBand(samples, rate, kBiteBandLowHz, kBiteBandHighHz);
 }
 
 // The loudest stretch of `seconds` anywhere in the mix.
@@ -571,5 +575,161 @@ TEST_F(SoundCheck, EveryEffectIsCentredAndStartsAndStopsWithoutAClick) {
         if (effect.loops == kLoopForever) continue;
         EXPECT_GE(loudest - startDb, kEdgeBelowLoudestDb) << effect.name << " starts with a click";
         EXPECT_GE(loudest - endDb, kEdgeBelowLoudestDb) << effect.name << " stops with a click";
+    }
+}
+
+namespace {
+
+// What may sound at once on each screen: its track (none while a scene holds the music) and
+// the effects that can start together there.
+constexpr Uint8 kNoTrack = kNumberOfMusicTracks;
+struct ScreenSounds {
+    const char* screen;
+    Uint8 track;
+    std::vector<Uint8> effects;
+};
+const ScreenSounds kScreenSounds[] = {
+    {"title menus", kMusicTitle, {kSoundClick}},
+    {"opening scene", kMusicTitle, {kSoundWomanScream, kSoundClick}},
+    {"board start", kMusicInGame, {kSoundStart, kSoundClick}},
+    {"chase", kMusicInGame, {kSoundPellet, kSoundPlayerSpotted, kSoundExtraLife}},
+    {"ghosts scared",
+     kMusicInGame,
+     {kSoundScaredGhosts, kSoundPellet, kSoundGhostEaten, kSoundEyesHome}},
+    {"hero caught", kMusicInGame, {kSoundPlayerCaught, kSoundPellet}},
+    {"last board start", kMusicLastBoard, {kSoundStart, kSoundClick}},
+    {"last board chase", kMusicLastBoard, {kSoundPellet, kSoundPlayerSpotted, kSoundExtraLife}},
+    {"last board scared",
+     kMusicLastBoard,
+     {kSoundScaredGhosts, kSoundPellet, kSoundGhostEaten, kSoundEyesHome}},
+    {"last board caught", kMusicLastBoard, {kSoundPlayerCaught, kSoundPellet}},
+    {"ending scene", kNoTrack, {kSoundPellet, kSoundGhostScream, kSoundGhostEaten}},
+    {"about", kMusicEnding, {kSoundClick}},
+    {"new high score", kMusicNewHighScore, {kSoundClick}},
+};
+// Long enough for the longest effect; the scared siren loops meanwhile.
+constexpr double kScreenEffectsSeconds = 2.5;
+constexpr int kFullScale = 32767;
+
+int PeakOf(const std::vector<std::int16_t>& samples) {
+    int peak = 0;
+    for (std::int16_t sample : samples)
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    return peak;
+}
+
+double FullScaleDb(int peak) {
+    return 20.0 * std::log10(std::max(peak, 1) / 32768.0);
+}
+
+// Third-octave bands from 100 Hz to 8 kHz, numbered from the one around 1 kHz.
+constexpr int kLowestThirdOctave = -10, kHighestThirdOctave = 9;
+struct Band {
+    double lowHz, centreHz, highHz;
+};
+Band ThirdOctave(int number) {
+    const double centre = 1000.0 * std::pow(2.0, number / 3.0), halfWidth = std::pow(2.0, 1.0 / 6);
+    return {centre / halfWidth, centre, centre * halfWidth};
+}
+
+// The big events must be heard through the busiest music of play.
+constexpr double kBigEventAboveMusicDb = 10.0;
+
+}  // namespace
+
+// With both volumes at 100 % the mix must never reach full scale: the loudest moment of each
+// screen's track together with the loudest moment of its effects started at once stays under.
+TEST_F(SoundCheck, NothingReachesFullScaleWithBothVolumesAtTheTop) {
+    mixer_->MusicVolume = MIX_MAX_VOLUME;
+    mixer_->SoundVolume = MIX_MAX_VOLUME;
+    mixer_->ApplySoundVolume();
+    int trackPeak[kNumberOfMusicTracks + 1] = {};
+    for (Uint8 track = 0; track < kNumberOfMusicTracks; track++) {
+        trackPeak[track] = PeakOf(recorder_.Record(0, rate_, [&] { mixer_->PlayMusic(track, 0); }));
+        std::printf("music %-15s at 100 %%: peak %6.1f dBFS\n", kTrackNames[track],
+                    FullScaleDb(trackPeak[track]));
+    }
+    for (const PlayedEffect& effect : kPlayedEffects) {
+        const int peak =
+            PeakOf(RecordEffect(effect.number, effect.loops, kScreenEffectsSeconds, 1));
+        std::printf("effect %-13s at 100 %%: peak %6.1f dBFS\n", effect.name, FullScaleDb(peak));
+    }
+    for (const ScreenSounds& screen : kScreenSounds) {
+        const int effectsPeak = PeakOf(recorder_.Record(kScreenEffectsSeconds, rate_, [&] {
+            for (Uint8 effect : screen.effects)
+                mixer_->PlayDigitalSoundFX(effect,
+                                           effect == kSoundScaredGhosts ? kLoopForever : kPlayOnce);
+        }));
+        const int loudest = trackPeak[screen.track] + effectsPeak;
+        std::printf("screen %-18s at 100 %%/100 %%: music and effects at most %6.1f dBFS\n",
+                    screen.screen, FullScaleDb(loudest));
+        EXPECT_LT(loudest, kFullScale) << screen.screen << " reaches full scale";
+    }
+}
+
+TEST_F(SoundCheck, DeathAndEatenGhostStandOverTheInGameMusicInTheirLoudestBand) {
+    struct BigEvent {
+        const char* name;
+        Uint8 number;
+    };
+    for (const BigEvent& event :
+         {BigEvent{"death", kSoundPlayerCaught}, BigEvent{"ghost eaten", kSoundGhostEaten}}) {
+        const std::vector<std::int16_t> sound = RecordEffect(event.number, kPlayOnce, 2.0, 1);
+        const Span span = AudibleSpan(sound);
+        ASSERT_GT(span.to, span.from) << event.name;
+        Band loudestBand = ThirdOctave(kLowestThirdOctave);
+        double loudestDb = -200.0;
+        for (int number = kLowestThirdOctave; number <= kHighestThirdOctave; number++) {
+            const Band band = ThirdOctave(number);
+            const double level =
+                RmsDb(InBand(sound, rate_, band.lowHz, band.highHz), span.from, span.to);
+            if (level > loudestDb) {
+                loudestDb = level;
+                loudestBand = band;
+            }
+        }
+        for (Uint8 track : {kMusicInGame, kMusicLastBoard}) {
+            const std::vector<std::int16_t> music =
+                InBand(recorder_.Record(0, rate_, [&] { mixer_->PlayMusic(track, 0); }), rate_,
+                       loudestBand.lowHz, loudestBand.highHz);
+            const size_t window = span.to - span.from;
+            std::vector<double> windows;
+            for (size_t at = 0; at + window <= music.size(); at += window)
+                windows.push_back(RmsDb(music, at, at + window));
+            std::sort(windows.begin(), windows.end());
+            const double musicDb = Percentile(windows, 0.9);
+            std::printf(
+                "%-11s loudest third-octave %5.0f Hz: %6.1f dBFS, the %s music's loud "
+                "passages %6.1f dBFS there (%+.1f dB)\n",
+                event.name, loudestBand.centreHz, loudestDb, kTrackNames[track], musicDb,
+                loudestDb - musicDb);
+            EXPECT_GE(loudestDb - musicDb, kBigEventAboveMusicDb)
+                << event.name << " over the " << kTrackNames[track] << " music";
+        }
+    }
+}
+
+namespace {
+
+// Air above the tunes: the band of a shaker, a hat's sizzle and the lead's high partials.
+constexpr double kAirLowHz = 3000.0, kAirHighHz = 6000.0;
+// Dull below this share of the whole, harsh above the other.
+constexpr double kLeastAirDb = -20.0, kMostAirDb = -10.0;
+
+}  // namespace
+
+TEST(MusicTracks, EachHasAirAboveThreeKilohertzWithoutHarshness) {
+    const TrackRecordings& recordings = TracksAtLoudestVolume();
+    ASSERT_EQ(recordings.tracks.size(), static_cast<size_t>(kNumberOfMusicTracks))
+        << "the game's mixer plays the shipped tracks";
+    for (Uint8 track = 0; track < kNumberOfMusicTracks; track++) {
+        const std::vector<std::int16_t>& mix = recordings.tracks[track];
+        const double totalDb = RmsDb(mix, 0, mix.size());
+        const double airDb =
+            RmsDb(InBand(mix, recordings.rate, kAirLowHz, kAirHighHz), 0, mix.size());
+        std::printf("music %-15s %.0f-%.0f Hz %6.1f dBFS, %+.1f dB of the whole\n",
+                    kTrackNames[track], kAirLowHz, kAirHighHz, airDb, airDb - totalDb);
+        EXPECT_GE(airDb - totalDb, kLeastAirDb) << kTrackNames[track] << " sounds dull";
+        EXPECT_LE(airDb - totalDb, kMostAirDb) << kTrackNames[track] << " sounds harsh";
     }
 }
