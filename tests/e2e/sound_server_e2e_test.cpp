@@ -122,6 +122,36 @@ bool Silent(const std::string& output) {
     return output.find("SDL_mixer initialized") == std::string::npos;
 }
 
+constexpr const char* kDeviceLost = "The sound device was lost";
+constexpr const char* kMixerOpenedAgain = "SDL_mixer opened again\n";
+// Long enough for a stretch of music to show its level; the same opening of the title
+// track is measured before the server goes and after it is back.
+constexpr size_t kMusicStretchFrames = 3 * SoundServer::kRate;
+constexpr int kRecordingTimeout = 30000;
+// The same stretch at the same volume measures the same, but for the server's rounding.
+constexpr double kSameLevelDb = 1.5;
+
+// Waits until the recording holds the first audible frame and the stretch after it;
+// the index of that frame, or the recording's length after the timeout.
+size_t WaitForMusicStretch(const MonitorRecording& recording) {
+    const double deadline = SteadyClockMilliseconds() + kRecordingTimeout;
+    for (;;) {
+        const std::vector<std::int16_t> samples = recording.Samples();
+        const size_t first = FirstAudibleFrame(samples, 0);
+        if (first + kMusicStretchFrames <= samples.size() / 2) return first;
+        if (SteadyClockMilliseconds() > deadline) return samples.size() / 2;
+        SleepMilliseconds(50);
+    }
+}
+
+// The level of the stretch of music from its first audible frame, once recorded.
+double MusicStretchDb(const MonitorRecording& recording) {
+    const size_t first = WaitForMusicStretch(recording);
+    const std::vector<std::int16_t> samples = recording.Samples();
+    if (first + kMusicStretchFrames > samples.size() / 2) return RmsDb(samples, 0, 0);
+    return RmsDb(samples, 2 * first, 2 * (first + kMusicStretchFrames));
+}
+
 }  // namespace
 
 TEST(SoundServer, MusicPlaysWithoutDropOutsOnABusyMachine) {
@@ -215,6 +245,35 @@ TEST(SoundServer, AnEffectIsHeardSoonAfterTheKeyThatMakesItOnABusyMachine) {
     EXPECT_LT(*loudest - *quietest, kClickSpreadDb);
 }
 
+TEST(SoundServer, TheMusicComesBackAtItsVolumeWhenTheServerRestarts) {
+    SoundServer server;
+    ASSERT_TRUE(server.Ready()) << server.Log();
+    const std::string home = MakeTemporaryDirectory();
+    // Music at twice the default volume: a reopened mixer that forgot it is heard 6 dB down.
+    WriteTextFile(home + "/ChomprixHero-data-2.1", "64\n32\n");
+    MonitorRecording recording(server);
+    GameProcess process({}, home, std::string(),
+                        PlayingInto(server.ClientEnvironment(), PulseAudioDriverName()));
+    ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << process.Describe();
+    ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
+    ASSERT_FALSE(Silent(process.Output())) << process.Output();
+    const double levelBefore = MusicStretchDb(recording);
+    recording.Stop();
+    server.Kill();
+    ASSERT_TRUE(process.WaitForOutput(kDeviceLost, kRecordingTimeout)) << process.Describe();
+    ASSERT_TRUE(server.Restart()) << server.Log();
+    MonitorRecording afterRestart(server);
+    ASSERT_TRUE(process.WaitForOutput(kMixerOpenedAgain, kRecordingTimeout)) << process.Describe();
+    const double levelAfter = MusicStretchDb(afterRestart);
+    std::printf("title music %.1f dBFS before the server went, %.1f dBFS after its restart\n",
+                levelBefore, levelAfter);
+    EXPECT_GT(levelBefore, kAudibleDb);
+    EXPECT_NEAR(levelAfter, levelBefore, kSameLevelDb) << process.Output();
+    ASSERT_TRUE(process.Running()) << process.Describe();
+    process.CloseWindow();
+    EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Describe();
+}
+
 TEST(SoundServer, TheGamePlaysOnWhenTheServerDies) {
     SoundServer server;
     ASSERT_TRUE(server.Ready()) << server.Log();
@@ -226,6 +285,8 @@ TEST(SoundServer, TheGamePlaysOnWhenTheServerDies) {
     ASSERT_FALSE(Silent(process.Output())) << process.Output();
     SkipLogos(process);
     server.Kill();
+    // The server stays away: the game keeps trying to open the sound while it is played.
+    ASSERT_TRUE(process.WaitForOutput(kDeviceLost, kRecordingTimeout)) << process.Describe();
     for (int tap = 0; tap < 6; tap++) {
         process.TapKey(tap % 2 == 0 ? "Down" : "Up");
         SleepMilliseconds(300);
@@ -234,6 +295,7 @@ TEST(SoundServer, TheGamePlaysOnWhenTheServerDies) {
     process.CloseWindow();
     EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Describe();
     EXPECT_NE(process.Output().find("...Quit game\n"), std::string::npos) << process.Output();
+    EXPECT_EQ(process.Output().find(kMixerOpenedAgain), std::string::npos) << process.Output();
 }
 
 TEST(SoundServer, ASoundSystemThatIsNotRunningStartsASilentGame) {
