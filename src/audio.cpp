@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -32,15 +33,16 @@ constexpr const char* kSoundServerQueueMilliseconds = "60";
 // names an icon, so PulseAudio's plain setting does; it is the menu entry's icon.
 constexpr const char* kSoundName = "Chomprix Hero";
 constexpr const char* kSoundIconName = "chomprix-hero";
-constexpr const char* kSoundNameVariables[] = {"SDL_AUDIO_DEVICE_APP_NAME",
-                                               "PULSE_PROP_OVERRIDE_application.name"};
-constexpr const char* kSoundIconVariable = "PULSE_PROP_application.icon_name";
-// Where a player may have named the game's sound already: then no name is set.
-constexpr const char* kPlayerSoundNameVariables[] = {"SDL_AUDIO_DEVICE_APP_NAME", "SDL_APP_NAME",
-                                                     "PULSE_PROP_application.name",
-                                                     "PULSE_PROP_OVERRIDE_application.name"};
-constexpr const char* kSoundServerPropertiesVariable = "PULSE_PROP";
-constexpr const char* kApplicationNameProperty = "application.name";
+constexpr const char* kSdl2SoundNameVariable = "SDL_AUDIO_DEVICE_APP_NAME";
+// SDL 2 also names the sound after the application's name, where a player gave one.
+constexpr const char* kSdl2ApplicationNameVariable = "SDL_APP_NAME";
+constexpr const char* kNameProperty = "application.name";
+constexpr const char* kIconProperty = "application.icon_name";
+// PulseAudio's settings of a property: all of them in one list, one property each, and
+// one property each that replaces what the program gives.
+constexpr const char* kPropertyListVariable = "PULSE_PROP";
+constexpr const char* kPropertyVariablePrefix = "PULSE_PROP_";
+constexpr const char* kPropertyOverridePrefix = "PULSE_PROP_OVERRIDE_";
 
 // A lost sound device is tried again this often, in frames (about a second), until the
 // sound server is back; a server that stays away leaves the game silent.
@@ -88,19 +90,28 @@ const char* ReasonOrDefault(const char* reason) {
     return reason && *reason ? reason : "the sound system gave no reason";
 }
 
-bool PlayerNamedTheSound() {
-    for (const char* variable : kPlayerSoundNameVariables)
-        if (std::getenv(variable)) return true;
-    const char* properties = std::getenv(kSoundServerPropertiesVariable);
-    return properties && std::strstr(properties, kApplicationNameProperty);
+std::string PropertyVariable(const char* prefix, const char* property) {
+    return std::string(prefix) + property;
+}
+
+// Whether the player set the property in one of PulseAudio's settings.
+bool PlayerSetProperty(const char* property) {
+    if (std::getenv(PropertyVariable(kPropertyVariablePrefix, property).c_str())) return true;
+    if (std::getenv(PropertyVariable(kPropertyOverridePrefix, property).c_str())) return true;
+    const char* list = std::getenv(kPropertyListVariable);
+    return list && std::strstr(list, property);
 }
 
 void NameTheSound() {
-    if (!PlayerNamedTheSound()) {
-        for (const char* variable : kSoundNameVariables)
-            setenv(variable, kSoundName, 0);
+    const bool playerNamedIt = PlayerSetProperty(kNameProperty) ||
+                               std::getenv(kSdl2SoundNameVariable) ||
+                               std::getenv(kSdl2ApplicationNameVariable);
+    if (!playerNamedIt) {
+        setenv(kSdl2SoundNameVariable, kSoundName, 0);
+        setenv(PropertyVariable(kPropertyOverridePrefix, kNameProperty).c_str(), kSoundName, 0);
     }
-    setenv(kSoundIconVariable, kSoundIconName, 0);
+    if (!PlayerSetProperty(kIconProperty))
+        setenv(PropertyVariable(kPropertyVariablePrefix, kIconProperty).c_str(), kSoundIconName, 0);
 }
 
 bool OpenMixer() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game_process.h"
+#include "sdl_runtime.h"
 #include "sound_levels.h"
 #include "sound_server.h"
 #include "test_paths.h"
@@ -323,5 +324,92 @@ TEST(SoundServer, ASoundSystemThatIsNotRunningStartsASilentGame) {
         EXPECT_EQ(output.find(failure, reasonStart), std::string::npos) << driver << ": one line\n"
                                                                         << output;
         EXPECT_EQ(output.find("SDL_mixer closed"), std::string::npos) << driver;
+    }
+}
+
+namespace {
+
+// What the desktop's sound settings read of the game's stream: the server's own account.
+std::string StreamProperties(const SoundServer& server) {
+    std::string command;
+    for (const auto& [name, value] : server.ClientEnvironment())
+        command += name + "='" + value + "' ";
+    command += "pactl list sink-inputs";
+    std::string listing;
+    FILE* pactl = popen(command.c_str(), "r");
+    if (!pactl) return listing;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pactl)) > 0)
+        listing.append(buffer, count);
+    pclose(pactl);
+    return listing;
+}
+
+std::string PropertyLine(const char* property, const std::string& value) {
+    return std::string(property) + " = \"" + value + "\"";
+}
+
+struct StreamNameCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> playerSettings;
+    const char* listedName;
+    const char* listedIcon;
+    bool sdl2Only;  // a setting only SDL 2 reads
+};
+
+}  // namespace
+
+TEST(SoundServer, TheStreamIsListedByTheGamesNameAndIconUnlessThePlayerNamedIt) {
+    const StreamNameCase cases[] = {
+        {"nothing set", {}, "Chomprix Hero", "chomprix-hero", false},
+        {"a name of the player's",
+         {{"PULSE_PROP_OVERRIDE_application.name", "Arcade Night"}},
+         "Arcade Night",
+         "chomprix-hero",
+         false},
+        {"an icon of the player's",
+         {{"PULSE_PROP", "application.icon_name=joystick"}},
+         "Chomprix Hero",
+         "joystick",
+         false},
+        {"SDL's name setting",
+         {{"SDL_AUDIO_DEVICE_APP_NAME", "Arcade Night"}},
+         "Arcade Night",
+         "chomprix-hero",
+         true},
+    };
+    SoundServer server;
+    ASSERT_TRUE(server.Ready()) << server.Log();
+    for (const StreamNameCase& test : cases) {
+        if (test.sdl2Only && !ClassicSdlDirectory().empty()) continue;
+        const std::string home = MakeTemporaryDirectory();
+        LaunchOptions launch = PlayingInto(server.ClientEnvironment(), PulseAudioDriverName());
+        for (const auto& setting : test.playerSettings)
+            launch.environment.push_back(setting);
+        GameProcess process({}, home, std::string(), launch);
+        ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << test.name << "\n"
+                                                          << process.Describe();
+        ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << test.name;
+        ASSERT_FALSE(Silent(process.Output())) << test.name << "\n" << process.Output();
+        // The game's stream is up once its music plays; the server lists it from then on.
+        std::string listing;
+        const double deadline = SteadyClockMilliseconds() + kStartTimeout;
+        while (listing.find("application.process.binary") == std::string::npos &&
+               SteadyClockMilliseconds() < deadline) {
+            listing = StreamProperties(server);
+            if (listing.find("application.process.binary") == std::string::npos)
+                SleepMilliseconds(100);
+        }
+        EXPECT_NE(listing.find(PropertyLine("application.name", test.listedName)),
+                  std::string::npos)
+            << test.name << "\n"
+            << listing;
+        EXPECT_NE(listing.find(PropertyLine("application.icon_name", test.listedIcon)),
+                  std::string::npos)
+            << test.name << "\n"
+            << listing;
+        process.CloseWindow();
+        EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << test.name << "\n" << process.Describe();
     }
 }
