@@ -3,7 +3,6 @@
  * lines a test writes to the pipe named in CHOMPRIX_TEST_PAD ("axis 1 -32768",
  * "button 0 1"). Preloaded into the game; the classic SDL 1.2 reads the kernel's
  * joystick devices only and never sees it. */
-#define _GNU_SOURCE
 #include <SDL.h>
 #include <dlfcn.h>
 #include <pthread.h>

@@ -9,13 +9,11 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game_process.h"
 #include "sdl_runtime.h"
-#include "sound_server.h"
 #include "test_paths.h"
 
 namespace {
@@ -23,8 +21,6 @@ namespace {
 constexpr int kStartTimeout = 20000;
 constexpr int kScreenTimeout = 60000;
 constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
-// Table 1 (the default game mode) starts at line 49: 18 option lines, then 30 lines per table.
-constexpr int kTableOneFirstNameLine = 49;
 // Lines 5 to 10 of the options file, after the volumes, the netbook mode and the game
 // mode: joystick one's up, down, left, right, button one and button two, as action codes
 // (an axis is its number plus 1, a button its number plus 9).
@@ -98,31 +94,9 @@ private:
     int pipe_;
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// An options file whose tables hold only zero scores, so that any finished game earns
-// the first place and asks for a name.
-std::string OptionsWithEmptyTables() {
-    std::string text = "32\n32\n1\n1\n2\n2\n1\n1\n9\n10\n2\n2\n1\n1\n9\n10\n^\n^\n";
-    for (int entry = 0; entry < 40; entry++)
-        text += "Nobody\n1\n0\n";
-    return text;
-}
-
 // The debug overlay's white plates in the lower left corner.
 bool DebugOverlayShown(GameProcess& process) {
     return process.CountPixelsNear(3, 430, 35, 475, 255, 255, 255, 10) > 300;
-}
-
-// The name-entry and high-score screens carry a yellow heading across the top.
-bool YellowHeadingShown(GameProcess& process) {
-    return process.CountPixelsNear(80, 0, 560, 40, 255, 255, 0, 10) > 1000;
 }
 
 // Waits for the game to have printed the text `count` times.
