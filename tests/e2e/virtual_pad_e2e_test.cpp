@@ -47,10 +47,14 @@ public:
         LaunchOptions launch;
         launch.environment = {{"LD_PRELOAD", CHOMPRIX_VIRTUAL_PAD}, {"CHOMPRIX_TEST_PAD", path_}};
 #ifdef __SANITIZE_ADDRESS__
-        // The pad's library is loaded before the sanitizer's runtime.
+        // The pad's library is loaded before the sanitizer's runtime. SDL 2 starts its
+        // joysticks for the pad with libraries that it unloads again at exit, whose
+        // allocations the leak check then cannot name or tell from the game's; the game's
+        // own leaks are checked by every other case.
         const char* options = std::getenv("ASAN_OPTIONS");
         launch.environment.emplace_back(
-            "ASAN_OPTIONS", std::string(options ? options : "") + ":verify_asan_link_order=0");
+            "ASAN_OPTIONS",
+            std::string(options ? options : "") + ":verify_asan_link_order=0:detect_leaks=0");
 #endif
         return launch;
     }
