@@ -129,6 +129,7 @@ constexpr const char* kMixerOpenedAgain = "SDL_mixer opened again\n";
 // track is measured before the server goes and after it is back.
 constexpr size_t kMusicStretchFrames = 3 * SoundServer::kRate;
 constexpr int kRecordingTimeout = 30000;
+constexpr int kServerAwayMilliseconds = 2500;
 // The same stretch at the same volume measures the same, but for the server's rounding.
 constexpr double kSameLevelDb = 1.5;
 
@@ -262,6 +263,8 @@ TEST(SoundServer, TheMusicComesBackAtItsVolumeWhenTheServerRestarts) {
     recording.Stop();
     server.Kill();
     ASSERT_TRUE(process.WaitForOutput(kDeviceLost, kRecordingTimeout)) << process.Describe();
+    // Away over a few of the game's tries, as a restart by hand takes.
+    SleepMilliseconds(kServerAwayMilliseconds);
     ASSERT_TRUE(server.Restart()) << server.Log();
     MonitorRecording afterRestart(server);
     ASSERT_TRUE(process.WaitForOutput(kMixerOpenedAgain, kRecordingTimeout)) << process.Describe();
