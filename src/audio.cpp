@@ -282,6 +282,11 @@ void Audio::KeepSoundDeviceOpen() {
 }
 
 void Audio::PlayMusic(Uint8 track, int loops) {
+    // While the device is away, the track asked for is the one that starts when it is back.
+    if (SoundDeviceLost && track < kNumberOfMusicTracks && MusicVolume != 0) {
+        CurrentlySelectedMusicTrack = track;
+        MusicPausedWhenDeviceLost = false;
+    }
     if (!AudioWorking) return;
     if (track >= kNumberOfMusicTracks || !MusicTrack[track]) return;
     if (Mix_PlayingMusic()) Mix_HaltMusic();
@@ -307,10 +312,12 @@ void Audio::StopAllSoundEffects() {
 }
 
 void Audio::PauseMusic() {
+    if (SoundDeviceLost) MusicPausedWhenDeviceLost = true;
     if (AudioWorking) Mix_PauseMusic();
 }
 
 void Audio::ResumeMusicIfPaused() {
+    if (SoundDeviceLost) MusicPausedWhenDeviceLost = false;
     if (AudioWorking && Mix_PausedMusic()) Mix_ResumeMusic();
 }
 

@@ -52,7 +52,7 @@ public:
     // it is opened again as soon as the device is back.
     bool SoundDeviceLost;
     int ReopenSoundDeviceTimer;      // frames until the next try to open the lost device
-    bool MusicPausedWhenDeviceLost;  // the track starts again paused, as it was
+    bool MusicPausedWhenDeviceLost;  // the track starts again paused, as the game left it
     Uint32 Sdl2Device;  // the mixer's device as SDL 2 numbers it, beneath the SDL 1.2 interface
 
     bool SetupAudio();

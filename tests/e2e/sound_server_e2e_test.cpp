@@ -288,44 +288,60 @@ bool WaitForRecordedFrames(const MonitorRecording& recording, size_t frames) {
     return true;
 }
 
-TEST(SoundServer, PausedMusicStaysPausedWhenTheServerComesBackAndPlaysOnWhenResumed) {
-    SoundServer server;
-    ASSERT_TRUE(server.Ready()) << server.Log();
-    const std::string home = MakeTemporaryDirectory();
-    GameProcess process({}, home, std::string(),
-                        PlayingInto(server.ClientEnvironment(), PulseAudioDriverName()));
-    ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
-    ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << process.Describe();
-    ASSERT_FALSE(Silent(process.Output())) << process.Output();
-    SkipLogos(process);
-    process.TapKey("Return");  // "Start!"
-    SleepMilliseconds(1500);
-    process.TapKey("space");  // past the opening scene
-    ASSERT_TRUE(process.WaitForOutput("Tile map BMPtoARRAY loaded\n", kStartTimeout))
-        << process.Describe();
-    SleepMilliseconds(1500);
-    process.TapKey("space");  // pause
-    SleepMilliseconds(1000);
-    server.Kill();
-    ASSERT_TRUE(process.WaitForOutput(kDeviceLost, kRecordingTimeout)) << process.Describe();
-    ASSERT_TRUE(server.Restart()) << server.Log();
-    MonitorRecording paused(server);
-    ASSERT_TRUE(process.WaitForOutput(kMixerOpenedAgain, kRecordingTimeout)) << process.Describe();
-    ASSERT_TRUE(WaitForRecordedFrames(paused, kMusicStretchFrames));
-    const std::vector<std::int16_t> whilePaused = paused.Samples();
-    paused.Stop();
-    const size_t heard = FirstAudibleFrame(whilePaused, 0);
-    EXPECT_EQ(heard, whilePaused.size() / 2)
-        << "sound at " << Milliseconds(heard) << " ms of a paused game";
+// A game paused before the sound server goes, or while it is away.
+struct PausedCase {
+    const char* name;
+    bool pausedWhileAway;
+};
 
-    MonitorRecording resumed(server);
-    process.TapKey("space");  // on again
-    const double levelResumed = MusicStretchDb(resumed);
-    std::printf("paused game after the restart: %s; resumed: music at %.1f dBFS\n",
-                heard == whilePaused.size() / 2 ? "silent" : "sound heard", levelResumed);
-    EXPECT_GT(levelResumed, kAudibleDb);
-    process.CloseWindow();
-    EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Describe();
+TEST(SoundServer, PausedMusicStaysPausedWhenTheServerComesBackAndPlaysOnWhenResumed) {
+    const PausedCase cases[] = {{"paused before the server went", false},
+                                {"paused while the server was away", true}};
+    for (const PausedCase& test : cases) {
+        SoundServer server;
+        ASSERT_TRUE(server.Ready()) << server.Log();
+        const std::string home = MakeTemporaryDirectory();
+        GameProcess process({}, home, std::string(),
+                            PlayingInto(server.ClientEnvironment(), PulseAudioDriverName()));
+        ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
+        ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << process.Describe();
+        ASSERT_FALSE(Silent(process.Output())) << process.Output();
+        SkipLogos(process);
+        process.TapKey("Return");  // "Start!"
+        SleepMilliseconds(1500);
+        process.TapKey("space");  // past the opening scene
+        ASSERT_TRUE(process.WaitForOutput("Tile map BMPtoARRAY loaded\n", kStartTimeout))
+            << test.name << "\n"
+            << process.Describe();
+        SleepMilliseconds(1500);
+        if (!test.pausedWhileAway) process.TapKey("space");
+        SleepMilliseconds(1000);
+        server.Kill();
+        ASSERT_TRUE(process.WaitForOutput(kDeviceLost, kRecordingTimeout)) << test.name << "\n"
+                                                                           << process.Describe();
+        if (test.pausedWhileAway) process.TapKey("space");
+        SleepMilliseconds(kServerAwayMilliseconds);
+        ASSERT_TRUE(server.Restart()) << server.Log();
+        MonitorRecording paused(server);
+        ASSERT_TRUE(process.WaitForOutput(kMixerOpenedAgain, kRecordingTimeout))
+            << test.name << "\n"
+            << process.Describe();
+        ASSERT_TRUE(WaitForRecordedFrames(paused, kMusicStretchFrames)) << test.name;
+        const std::vector<std::int16_t> whilePaused = paused.Samples();
+        paused.Stop();
+        const size_t heard = FirstAudibleFrame(whilePaused, 0);
+        EXPECT_EQ(heard, whilePaused.size() / 2)
+            << test.name << ": sound at " << Milliseconds(heard) << " ms of a paused game";
+
+        MonitorRecording resumed(server);
+        process.TapKey("space");  // on again
+        const double levelResumed = MusicStretchDb(resumed);
+        std::printf("%s, after the restart: %s; resumed: music at %.1f dBFS\n", test.name,
+                    heard == whilePaused.size() / 2 ? "silent" : "sound heard", levelResumed);
+        EXPECT_GT(levelResumed, kAudibleDb) << test.name;
+        process.CloseWindow();
+        EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << test.name << "\n" << process.Describe();
+    }
 }
 
 TEST(SoundServer, TheGamePlaysOnWhenTheServerDies) {
