@@ -5,8 +5,9 @@
 #             openbox for the desktop tests, xdotool for the soak, clang with
 #             libFuzzer for the fuzz targets, the checkers of the desktop menu
 #             entry, metainfo and manual page, a PulseAudio server with its
-#             recorder, and classic SDL 1.2, unpacked privately from its package,
-#             with what it needs beside the system's);
+#             recorder, SDL 2's headers for the tests' virtual pad, and classic
+#             SDL 1.2, unpacked privately from its package, with what it needs
+#             beside the system's);
 #   --checks  the source checks of the test command (clang-format, clang-tidy);
 #   --tools   the asset tools of tools/make_data.sh (Python with cairo and PIL,
 #             the fonts the pictures are drawn with).
@@ -28,7 +29,7 @@ for option in "$@"; do
   case "$option" in
     --tests) packages+=(xvfb xauth libx11-dev libxtst-dev zlib1g-dev libgtest-dev openbox xdotool clang
                         libclang-rt-14-dev desktop-file-utils appstream man-db pulseaudio
-                        pulseaudio-utils libcaca0)
+                        pulseaudio-utils libcaca0 libsdl2-dev)
              classic_sdl=yes ;;
     --checks) packages+=(clang-format clang-tidy) ;;
     --tools) packages+=(python3 python3-cairo python3-pil fonts-dejavu-core fonts-play fonts-eurofurence fonts-league-spartan) ;;

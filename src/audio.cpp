@@ -1,8 +1,12 @@
 // The mixer, the music tracks and the sound effects.
 #include "audio.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -22,6 +26,27 @@ constexpr int kMixerBufferFrames = 512;
 // PulseAudio library reads it when the sound starts; a player's own setting is kept.
 constexpr const char* kSoundServerQueueVariable = "PULSE_LATENCY_MSEC";
 constexpr const char* kSoundServerQueueMilliseconds = "60";
+
+// The desktop's sound settings list the game by the name and icon its sound server is
+// given. SDL 2 reads the name from its own setting; the classic SDL 1.2 hands PulseAudio
+// the window's caption, which only PulseAudio's override takes the place of. Neither
+// names an icon, so PulseAudio's plain setting does; it is the menu entry's icon.
+constexpr const char* kSoundName = "Chomprix Hero";
+constexpr const char* kSoundIconName = "chomprix-hero";
+constexpr const char* kSdl2SoundNameVariable = "SDL_AUDIO_DEVICE_APP_NAME";
+// SDL 2 also names the sound after the application's name, where a player gave one.
+constexpr const char* kSdl2ApplicationNameVariable = "SDL_APP_NAME";
+constexpr const char* kNameProperty = "application.name";
+constexpr const char* kIconProperty = "application.icon_name";
+// PulseAudio's settings of a property: all of them in one list, one property each, and
+// one property each that replaces what the program gives.
+constexpr const char* kPropertyListVariable = "PULSE_PROP";
+constexpr const char* kPropertyVariablePrefix = "PULSE_PROP_";
+constexpr const char* kPropertyOverridePrefix = "PULSE_PROP_OVERRIDE_";
+
+// A lost sound device is tried again this often, in frames (about a second), until the
+// sound server is back; a server that stays away leaves the game silent.
+constexpr int kReopenSoundDeviceFrames = 60;
 
 constexpr const char* kMusicFiles[] = {
     "data/music/Title.mod",          "data/music/InGame.mod", "data/music/Ending.mod",
@@ -65,6 +90,66 @@ const char* ReasonOrDefault(const char* reason) {
     return reason && *reason ? reason : "the sound system gave no reason";
 }
 
+std::string PropertyVariable(const char* prefix, const char* property) {
+    return std::string(prefix) + property;
+}
+
+// Whether the player set the property in one of PulseAudio's settings.
+bool PlayerSetProperty(const char* property) {
+    if (std::getenv(PropertyVariable(kPropertyVariablePrefix, property).c_str())) return true;
+    if (std::getenv(PropertyVariable(kPropertyOverridePrefix, property).c_str())) return true;
+    const char* list = std::getenv(kPropertyListVariable);
+    return list && std::strstr(list, property);
+}
+
+void NameTheSound() {
+    const bool playerNamedIt = PlayerSetProperty(kNameProperty) ||
+                               std::getenv(kSdl2SoundNameVariable) ||
+                               std::getenv(kSdl2ApplicationNameVariable);
+    if (!playerNamedIt) {
+        setenv(kSdl2SoundNameVariable, kSoundName, 0);
+        setenv(PropertyVariable(kPropertyOverridePrefix, kNameProperty).c_str(), kSoundName, 0);
+    }
+    if (!PlayerSetProperty(kIconProperty))
+        setenv(PropertyVariable(kPropertyVariablePrefix, kIconProperty).c_str(), kSoundIconName, 0);
+}
+
+bool OpenMixer() {
+    return Mix_OpenAudio(kMixerRateHz, kMixerFormat, kMixerOutputChannels, kMixerBufferFrames) == 0;
+}
+
+// Where the SDL 1.2 interface runs on SDL 2, its audio status stays "playing" after the
+// device is gone: SDL 2 goes on calling the mixer as if the sound were heard. SDL 2's own
+// status of the device, read from the library already loaded, tells the loss.
+constexpr const char* kSdl2Library = "libSDL2-2.0.so.0";
+constexpr const char* kSdl2DeviceStatus = "SDL_GetAudioDeviceStatus";
+constexpr Uint32 kSdl2DeviceIdsTried = 16;  // SDL 2 numbers its open devices from 1
+using Sdl2DeviceStatusFunction = int (*)(Uint32 device);
+
+Sdl2DeviceStatusFunction Sdl2DeviceStatus() {
+    void* sdl2 = dlopen(kSdl2Library, RTLD_NOW | RTLD_NOLOAD);
+    if (!sdl2) return nullptr;
+    auto* status = reinterpret_cast<Sdl2DeviceStatusFunction>(dlsym(sdl2, kSdl2DeviceStatus));
+    dlclose(sdl2);
+    return status;
+}
+
+// SDL 2's number of the device the mixer just opened, the one that plays; 0 on the
+// classic SDL 1.2, whose own status tells.
+Uint32 FindSdl2Device() {
+    const Sdl2DeviceStatusFunction status = Sdl2DeviceStatus();
+    if (!status) return 0;
+    for (Uint32 device = 1; device <= kSdl2DeviceIdsTried; device++)
+        if (status(device) != SDL_AUDIO_STOPPED) return device;
+    return 0;
+}
+
+bool SoundDeviceStopped(Uint32 sdl2Device) {
+    if (SDL_GetAudioStatus() == SDL_AUDIO_STOPPED) return true;
+    const Sdl2DeviceStatusFunction status = sdl2Device ? Sdl2DeviceStatus() : nullptr;
+    return status && status(sdl2Device) == SDL_AUDIO_STOPPED;
+}
+
 bool IsSounding(const Mix_Chunk* effect) {
     for (int channel = 0; channel < kNumberOfMixingChannels; channel++)
         if (Mix_Playing(channel) && Mix_GetChunk(channel) == effect) return true;
@@ -87,24 +172,23 @@ Audio::Audio()
       MusicVolume(32),
       CurrentlySelectedMusicTrack(0),
       SoundFX{},
-      SoundVolume(32) {}
+      SoundVolume(32),
+      SoundDeviceLost(false),
+      ReopenSoundDeviceTimer(0),
+      MusicPausedWhenDeviceLost(false),
+      Sdl2Device(0) {}
 
 Audio::~Audio() {
     // A half-finished set-up (an effect missing) leaves the mixer open and silent; its
-    // handles are released too, but only a working mixer reports its closing.
+    // handles are released too, but only a working mixer reports its closing. A mixer
+    // closed when its device went away leaves only the effects to release.
+    if (SoundDeviceLost) FreeSoundEffects();
     if (!MixerIsOpen()) return;
     Mix_HaltChannel(-1);
-    for (Mix_Chunk*& effect : SoundFX) {
-        if (effect) Mix_FreeChunk(effect);
-        effect = nullptr;
-    }
+    FreeSoundEffects();
     Mix_AllocateChannels(0);
     if (AudioWorking) std::printf("Unloaded all sounds from memory\n");
-    Mix_HaltMusic();
-    for (Mix_Music*& track : MusicTrack) {
-        if (track) Mix_FreeMusic(track);
-        track = nullptr;
-    }
+    FreeMusicTracks();
     if (AudioWorking) std::printf("Unloaded all music from memory\n");
     Mix_CloseAudio();
     if (AudioWorking) std::printf("SDL_mixer closed\n");
@@ -113,26 +197,23 @@ Audio::~Audio() {
 
 bool Audio::SetupAudio() {
     setenv(kSoundServerQueueVariable, kSoundServerQueueMilliseconds, 0);
+    NameTheSound();
     // The sound is started on its own, after the window: a sound system that is not
     // running, a misspelt driver or a missing card leaves the game silent, not stopped.
     const bool soundStarted =
         SDL_WasInit(SDL_INIT_AUDIO) != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (!soundStarted ||
-        Mix_OpenAudio(kMixerRateHz, kMixerFormat, kMixerOutputChannels, kMixerBufferFrames) != 0) {
+    if (!soundStarted || !OpenMixer()) {
         std::printf("ERROR: SDL_Mixer init failed: %s\n", ReasonOrDefault(Mix_GetError()));
         return false;
     }
     std::printf("SDL_mixer initialized\n");
+    Sdl2Device = FindSdl2Device();
 
     Mix_AllocateChannels(kNumberOfMixingChannels);
     for (int channel = 0; channel < kNumberOfMixingChannels; channel++)
         Mix_Volume(channel, SoundVolume);
 
-    for (int track = 0; track < kNumberOfMusicTracks; track++) {
-        MusicTrack[track] = Mix_LoadMUS(kMusicFiles[track]);
-        if (!MusicTrack[track]) std::printf("ERROR: Couldn't load music %s\n", Mix_GetError());
-        Mix_VolumeMusic(MusicVolume);
-    }
+    LoadMusicTracks();
     std::printf("Loaded all music into memory\n");
 
     for (int effect = 0; effect < kNumberOfSoundEffects; effect++) {
@@ -149,7 +230,71 @@ bool Audio::SetupAudio() {
     return true;
 }
 
+void Audio::LoadMusicTracks() {
+    for (int track = 0; track < kNumberOfMusicTracks; track++) {
+        MusicTrack[track] = Mix_LoadMUS(kMusicFiles[track]);
+        if (!MusicTrack[track]) std::printf("ERROR: Couldn't load music %s\n", Mix_GetError());
+        Mix_VolumeMusic(MusicVolume);
+    }
+}
+
+void Audio::FreeMusicTracks() {
+    Mix_HaltMusic();
+    for (Mix_Music*& track : MusicTrack) {
+        if (track) Mix_FreeMusic(track);
+        track = nullptr;
+    }
+}
+
+void Audio::FreeSoundEffects() {
+    for (Mix_Chunk*& effect : SoundFX) {
+        if (effect) Mix_FreeChunk(effect);
+        effect = nullptr;
+    }
+}
+
+void Audio::KeepSoundDeviceOpen() {
+    if (AudioWorking && SoundDeviceStopped(Sdl2Device)) {
+        // The effects were made in the mixer's format and serve again; the module player's
+        // tracks go with the mixer that played them and are loaded again with the new one.
+        std::printf("The sound device was lost; the sound comes back with it\n");
+        MusicPausedWhenDeviceLost = Mix_PausedMusic() != 0;
+        Mix_HaltChannel(-1);
+        FreeMusicTracks();
+        Mix_CloseAudio();
+        AudioWorking = false;
+        SoundDeviceLost = true;
+        ReopenSoundDeviceTimer = 0;
+    }
+    if (!SoundDeviceLost) return;
+    if (ReopenSoundDeviceTimer > 0) {
+        ReopenSoundDeviceTimer--;
+        return;
+    }
+    // The sound system is started afresh for each try: the classic SDL 1.2 counts a start
+    // that found no device as done, and would never look for the device again.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !OpenMixer()) {
+        ReopenSoundDeviceTimer = kReopenSoundDeviceFrames;
+        return;
+    }
+    std::printf("SDL_mixer opened again\n");
+    Sdl2Device = FindSdl2Device();
+    SoundDeviceLost = false;
+    AudioWorking = true;
+    Mix_AllocateChannels(kNumberOfMixingChannels);
+    ApplySoundVolume();
+    LoadMusicTracks();
+    PlayMusic(CurrentlySelectedMusicTrack, kPlayOnce);
+    if (MusicPausedWhenDeviceLost) Mix_PauseMusic();
+}
+
 void Audio::PlayMusic(Uint8 track, int loops) {
+    // While the device is away, the track asked for is the one that starts when it is back.
+    if (SoundDeviceLost && track < kNumberOfMusicTracks && MusicVolume != 0) {
+        CurrentlySelectedMusicTrack = track;
+        MusicPausedWhenDeviceLost = false;
+    }
     if (!AudioWorking) return;
     if (track >= kNumberOfMusicTracks || !MusicTrack[track]) return;
     if (Mix_PlayingMusic()) Mix_HaltMusic();
@@ -175,10 +320,12 @@ void Audio::StopAllSoundEffects() {
 }
 
 void Audio::PauseMusic() {
+    if (SoundDeviceLost) MusicPausedWhenDeviceLost = true;
     if (AudioWorking) Mix_PauseMusic();
 }
 
 void Audio::ResumeMusicIfPaused() {
+    if (SoundDeviceLost) MusicPausedWhenDeviceLost = false;
     if (AudioWorking && Mix_PausedMusic()) Mix_ResumeMusic();
 }
 

@@ -48,6 +48,12 @@ public:
     Uint8 CurrentlySelectedMusicTrack;
     Mix_Chunk* SoundFX[kNumberOfSoundEffects];
     int SoundVolume;  // mixer scale 0..128
+    // The mixer was closed because its device went away (a sound server that restarted);
+    // it is opened again as soon as the device is back.
+    bool SoundDeviceLost;
+    int ReopenSoundDeviceTimer;      // frames until the next try to open the lost device
+    bool MusicPausedWhenDeviceLost;  // the track starts again paused, as the game left it
+    Uint32 Sdl2Device;  // the mixer's device as SDL 2 numbers it, beneath the SDL 1.2 interface
 
     bool SetupAudio();
     // The file a track or an effect is loaded from, or null for a number without one.
@@ -63,6 +69,14 @@ public:
     bool MusicIsPlaying() const;
     // Gives every mixing channel and every effect the current SoundVolume.
     void ApplySoundVolume();
+    // Once a frame: closes the mixer when its device was lost and opens it again, with the
+    // selected track playing and the volumes kept, once the device is back.
+    void KeepSoundDeviceOpen();
+
+private:
+    void LoadMusicTracks();
+    void FreeMusicTracks();
+    void FreeSoundEffects();
 };
 
 extern Audio* audio;

@@ -188,6 +188,7 @@ void RunMainLoopPass(bool waitForFrame) {
     if (input->KeyOnKeyboardPressedByUser == kQuitRequest) game->ExitGame = true;
     game->CalculateFramerate();
     screens->DisplayCurrentScreen();
+    audio->KeepSoundDeviceOpen();
     if (audio->AudioWorking && !audio->MusicIsPlaying())
         audio->PlayMusic(audio->CurrentlySelectedMusicTrack, kPlayOnce);
     screens->ApplyScreenFadeTransition();

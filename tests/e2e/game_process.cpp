@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "test_paths.h"
@@ -97,6 +98,25 @@ void ExecProgram(const std::string& program, const std::vector<std::string>& arg
 
 void SleepMilliseconds(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::string OptionsWithEmptyTables() {
+    std::string text = "32\n32\n1\n1\n2\n2\n1\n1\n9\n10\n2\n2\n1\n1\n9\n10\n^\n^\n";
+    for (int entry = 0; entry < 40; entry++)
+        text += "Nobody\n1\n0\n";
+    return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool YellowHeadingShown(GameProcess& process) {
+    return process.CountPixelsNear(80, 0, 560, 40, 255, 255, 0, 10) > 1000;
 }
 
 void SkipLogos(GameProcess& process) {

@@ -99,6 +99,20 @@ private:
 // each logo once it is shown.
 void SkipLogos(GameProcess& process);
 
+// An options file whose tables hold only zero scores, so that any finished game earns
+// the first place and asks for a name.
+std::string OptionsWithEmptyTables();
+// The first name of table 1 in that file, the table of its game mode, counted from 1:
+// 18 option lines, then 30 lines per table.
+constexpr int kTableOneFirstNameLine = 49;
+
+// The lines of a text, without their ends.
+std::vector<std::string> Lines(const std::string& text);
+
+// The name-entry and high-score screens carry a yellow heading and rule across the top
+// of an otherwise dark picture; the playing screen never shows that much pure yellow there.
+bool YellowHeadingShown(GameProcess& process);
+
 // Sleeps the test for a while (the game runs at its own pace).
 void SleepMilliseconds(int milliseconds);
 

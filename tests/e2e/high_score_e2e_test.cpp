@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,32 +16,6 @@ constexpr int kStartTimeout = 20000;
 // and after 260 s, and a rare one takes several times as long.
 constexpr int kGameOverTimeout = 900000;
 constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
-// Table 1 (the default game mode) starts at line 49: 18 option lines, then 30 lines per table.
-constexpr int kTableOneFirstNameLine = 49;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// An options file whose tables hold only zero scores, so that any finished
-// game earns the first place and asks for a name.
-std::string OptionsWithEmptyTables() {
-    std::string text = "32\n32\n1\n1\n2\n2\n1\n1\n9\n10\n2\n2\n1\n1\n9\n10\n^\n^\n";
-    for (int entry = 0; entry < 40; entry++)
-        text += "Nobody\n1\n0\n";
-    return text;
-}
-
-// The name-entry and high-score screens carry a yellow heading and rule across
-// the top of an otherwise dark picture; the playing screen never shows that much
-// pure yellow there.
-bool YellowHeadingShown(GameProcess& process) {
-    return process.CountPixelsNear(80, 0, 560, 40, 255, 255, 0, 10) > 1000;
-}
 
 // From the logos (or the title) a game is played to its end, standing still against a
 // wall until the ghosts have taken every life; the name is entered and the high scores

@@ -51,10 +51,18 @@ void PrepareClientFiles(const std::string& directory) {
 SoundServer::SoundServer() : directory_(MakeTemporaryDirectory()), pid_(-1), ready_(false) {
     PrepareClientFiles(directory_);
     mkdir((directory_ + "/home").c_str(), 0700);
+    Start();
+}
+
+void SoundServer::Start() {
     const std::string socket = directory_ + "/native";
+    // A killed server leaves its socket behind, which would pass for the new one's.
+    unlink(socket.c_str());
+    ready_ = false;
     pid_ = fork();
     if (pid_ == 0) {
-        const int log = open((directory_ + "/server.log").c_str(), O_WRONLY | O_CREAT, 0600);
+        const int log =
+            open((directory_ + "/server.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         dup2(log, STDOUT_FILENO);
         dup2(log, STDERR_FILENO);
         setenv("HOME", (directory_ + "/home").c_str(), 1);
@@ -87,6 +95,12 @@ std::string SoundServer::Log() const {
 
 void SoundServer::Kill() {
     StopProcess(pid_, SIGKILL);
+}
+
+bool SoundServer::Restart() {
+    StopProcess(pid_, SIGKILL);
+    Start();
+    return ready_;
 }
 
 std::vector<std::pair<std::string, std::string>> SoundServer::ClientEnvironment() const {

@@ -31,6 +31,9 @@ public:
     std::string Log() const;
     // Ends the server at once, as a crash of the sound system does.
     void Kill();
+    // Starts the server again where it was, as a player's restart of the sound system
+    // does after Kill(); false when it did not come up.
+    bool Restart();
     // What a client needs to find this server and no other (and never start one itself).
     std::vector<std::pair<std::string, std::string>> ClientEnvironment() const;
     // A client environment whose server is not there.
@@ -38,6 +41,8 @@ public:
         const std::string& directory);
 
 private:
+    void Start();
+
     std::string directory_;
     pid_t pid_;
     bool ready_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game_process.h"
+#include "sdl_runtime.h"
 #include "sound_levels.h"
 #include "sound_server.h"
 #include "test_paths.h"
@@ -122,6 +123,37 @@ bool Silent(const std::string& output) {
     return output.find("SDL_mixer initialized") == std::string::npos;
 }
 
+constexpr const char* kDeviceLost = "The sound device was lost";
+constexpr const char* kMixerOpenedAgain = "SDL_mixer opened again\n";
+// Long enough for a stretch of music to show its level; the same opening of the title
+// track is measured before the server goes and after it is back.
+constexpr size_t kMusicStretchFrames = 3 * SoundServer::kRate;
+constexpr int kRecordingTimeout = 30000;
+constexpr int kServerAwayMilliseconds = 2500;
+// The same stretch at the same volume measures the same, but for the server's rounding.
+constexpr double kSameLevelDb = 1.5;
+
+// Waits until the recording holds the first audible frame and the stretch after it;
+// the index of that frame, or the recording's length after the timeout.
+size_t WaitForMusicStretch(const MonitorRecording& recording) {
+    const double deadline = SteadyClockMilliseconds() + kRecordingTimeout;
+    for (;;) {
+        const std::vector<std::int16_t> samples = recording.Samples();
+        const size_t first = FirstAudibleFrame(samples, 0);
+        if (first + kMusicStretchFrames <= samples.size() / 2) return first;
+        if (SteadyClockMilliseconds() > deadline) return samples.size() / 2;
+        SleepMilliseconds(50);
+    }
+}
+
+// The level of the stretch of music from its first audible frame, once recorded.
+double MusicStretchDb(const MonitorRecording& recording) {
+    const size_t first = WaitForMusicStretch(recording);
+    const std::vector<std::int16_t> samples = recording.Samples();
+    if (first + kMusicStretchFrames > samples.size() / 2) return RmsDb(samples, 0, 0);
+    return RmsDb(samples, 2 * first, 2 * (first + kMusicStretchFrames));
+}
+
 }  // namespace
 
 TEST(SoundServer, MusicPlaysWithoutDropOutsOnABusyMachine) {
@@ -215,6 +247,103 @@ TEST(SoundServer, AnEffectIsHeardSoonAfterTheKeyThatMakesItOnABusyMachine) {
     EXPECT_LT(*loudest - *quietest, kClickSpreadDb);
 }
 
+TEST(SoundServer, TheMusicComesBackAtItsVolumeWhenTheServerRestarts) {
+    SoundServer server;
+    ASSERT_TRUE(server.Ready()) << server.Log();
+    const std::string home = MakeTemporaryDirectory();
+    // Music at twice the default volume: a reopened mixer that forgot it is heard 6 dB down.
+    WriteTextFile(home + "/ChomprixHero-data-2.1", "64\n32\n");
+    MonitorRecording recording(server);
+    GameProcess process({}, home, std::string(),
+                        PlayingInto(server.ClientEnvironment(), PulseAudioDriverName()));
+    ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << process.Describe();
+    ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
+    ASSERT_FALSE(Silent(process.Output())) << process.Output();
+    const double levelBefore = MusicStretchDb(recording);
+    recording.Stop();
+    server.Kill();
+    ASSERT_TRUE(process.WaitForOutput(kDeviceLost, kRecordingTimeout)) << process.Describe();
+    // Away over a few of the game's tries, as a restart by hand takes.
+    SleepMilliseconds(kServerAwayMilliseconds);
+    ASSERT_TRUE(server.Restart()) << server.Log();
+    MonitorRecording afterRestart(server);
+    ASSERT_TRUE(process.WaitForOutput(kMixerOpenedAgain, kRecordingTimeout)) << process.Describe();
+    const double levelAfter = MusicStretchDb(afterRestart);
+    std::printf("title music %.1f dBFS before the server went, %.1f dBFS after its restart\n",
+                levelBefore, levelAfter);
+    EXPECT_GT(levelBefore, kAudibleDb);
+    EXPECT_NEAR(levelAfter, levelBefore, kSameLevelDb) << process.Output();
+    ASSERT_TRUE(process.Running()) << process.Describe();
+    process.CloseWindow();
+    EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Describe();
+}
+
+// Waits until the recording holds that many frames; false after the timeout.
+bool WaitForRecordedFrames(const MonitorRecording& recording, size_t frames) {
+    const double deadline = SteadyClockMilliseconds() + kRecordingTimeout;
+    while (recording.Samples().size() / 2 < frames) {
+        if (SteadyClockMilliseconds() > deadline) return false;
+        SleepMilliseconds(50);
+    }
+    return true;
+}
+
+// A game paused before the sound server goes, or while it is away.
+struct PausedCase {
+    const char* name;
+    bool pausedWhileAway;
+};
+
+TEST(SoundServer, PausedMusicStaysPausedWhenTheServerComesBackAndPlaysOnWhenResumed) {
+    const PausedCase cases[] = {{"paused before the server went", false},
+                                {"paused while the server was away", true}};
+    for (const PausedCase& test : cases) {
+        SoundServer server;
+        ASSERT_TRUE(server.Ready()) << server.Log();
+        const std::string home = MakeTemporaryDirectory();
+        GameProcess process({}, home, std::string(),
+                            PlayingInto(server.ClientEnvironment(), PulseAudioDriverName()));
+        ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
+        ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << process.Describe();
+        ASSERT_FALSE(Silent(process.Output())) << process.Output();
+        SkipLogos(process);
+        process.TapKey("Return");  // "Start!"
+        SleepMilliseconds(1500);
+        process.TapKey("space");  // past the opening scene
+        ASSERT_TRUE(process.WaitForOutput("Tile map BMPtoARRAY loaded\n", kStartTimeout))
+            << test.name << "\n"
+            << process.Describe();
+        SleepMilliseconds(1500);
+        if (!test.pausedWhileAway) process.TapKey("space");
+        SleepMilliseconds(1000);
+        server.Kill();
+        ASSERT_TRUE(process.WaitForOutput(kDeviceLost, kRecordingTimeout)) << test.name << "\n"
+                                                                           << process.Describe();
+        if (test.pausedWhileAway) process.TapKey("space");
+        SleepMilliseconds(kServerAwayMilliseconds);
+        ASSERT_TRUE(server.Restart()) << server.Log();
+        MonitorRecording paused(server);
+        ASSERT_TRUE(process.WaitForOutput(kMixerOpenedAgain, kRecordingTimeout))
+            << test.name << "\n"
+            << process.Describe();
+        ASSERT_TRUE(WaitForRecordedFrames(paused, kMusicStretchFrames)) << test.name;
+        const std::vector<std::int16_t> whilePaused = paused.Samples();
+        paused.Stop();
+        const size_t heard = FirstAudibleFrame(whilePaused, 0);
+        EXPECT_EQ(heard, whilePaused.size() / 2)
+            << test.name << ": sound at " << Milliseconds(heard) << " ms of a paused game";
+
+        MonitorRecording resumed(server);
+        process.TapKey("space");  // on again
+        const double levelResumed = MusicStretchDb(resumed);
+        std::printf("%s, after the restart: %s; resumed: music at %.1f dBFS\n", test.name,
+                    heard == whilePaused.size() / 2 ? "silent" : "sound heard", levelResumed);
+        EXPECT_GT(levelResumed, kAudibleDb) << test.name;
+        process.CloseWindow();
+        EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << test.name << "\n" << process.Describe();
+    }
+}
+
 TEST(SoundServer, TheGamePlaysOnWhenTheServerDies) {
     SoundServer server;
     ASSERT_TRUE(server.Ready()) << server.Log();
@@ -226,6 +355,8 @@ TEST(SoundServer, TheGamePlaysOnWhenTheServerDies) {
     ASSERT_FALSE(Silent(process.Output())) << process.Output();
     SkipLogos(process);
     server.Kill();
+    // The server stays away: the game keeps trying to open the sound while it is played.
+    ASSERT_TRUE(process.WaitForOutput(kDeviceLost, kRecordingTimeout)) << process.Describe();
     for (int tap = 0; tap < 6; tap++) {
         process.TapKey(tap % 2 == 0 ? "Down" : "Up");
         SleepMilliseconds(300);
@@ -234,6 +365,7 @@ TEST(SoundServer, TheGamePlaysOnWhenTheServerDies) {
     process.CloseWindow();
     EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Describe();
     EXPECT_NE(process.Output().find("...Quit game\n"), std::string::npos) << process.Output();
+    EXPECT_EQ(process.Output().find(kMixerOpenedAgain), std::string::npos) << process.Output();
 }
 
 TEST(SoundServer, ASoundSystemThatIsNotRunningStartsASilentGame) {
@@ -261,5 +393,92 @@ TEST(SoundServer, ASoundSystemThatIsNotRunningStartsASilentGame) {
         EXPECT_EQ(output.find(failure, reasonStart), std::string::npos) << driver << ": one line\n"
                                                                         << output;
         EXPECT_EQ(output.find("SDL_mixer closed"), std::string::npos) << driver;
+    }
+}
+
+namespace {
+
+// What the desktop's sound settings read of the game's stream: the server's own account.
+std::string StreamProperties(const SoundServer& server) {
+    std::string command;
+    for (const auto& [name, value] : server.ClientEnvironment())
+        command += name + "='" + value + "' ";
+    command += "pactl list sink-inputs";
+    std::string listing;
+    FILE* pactl = popen(command.c_str(), "r");
+    if (!pactl) return listing;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pactl)) > 0)
+        listing.append(buffer, count);
+    pclose(pactl);
+    return listing;
+}
+
+std::string PropertyLine(const char* property, const std::string& value) {
+    return std::string(property) + " = \"" + value + "\"";
+}
+
+struct StreamNameCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> playerSettings;
+    const char* listedName;
+    const char* listedIcon;
+    bool sdl2Only;  // a setting only SDL 2 reads
+};
+
+}  // namespace
+
+TEST(SoundServer, TheStreamIsListedByTheGamesNameAndIconUnlessThePlayerNamedIt) {
+    const StreamNameCase cases[] = {
+        {"nothing set", {}, "Chomprix Hero", "chomprix-hero", false},
+        {"a name of the player's",
+         {{"PULSE_PROP_OVERRIDE_application.name", "Arcade Night"}},
+         "Arcade Night",
+         "chomprix-hero",
+         false},
+        {"an icon of the player's",
+         {{"PULSE_PROP", "application.icon_name=joystick"}},
+         "Chomprix Hero",
+         "joystick",
+         false},
+        {"SDL's name setting",
+         {{"SDL_AUDIO_DEVICE_APP_NAME", "Arcade Night"}},
+         "Arcade Night",
+         "chomprix-hero",
+         true},
+    };
+    SoundServer server;
+    ASSERT_TRUE(server.Ready()) << server.Log();
+    for (const StreamNameCase& test : cases) {
+        if (test.sdl2Only && !ClassicSdlDirectory().empty()) continue;
+        const std::string home = MakeTemporaryDirectory();
+        LaunchOptions launch = PlayingInto(server.ClientEnvironment(), PulseAudioDriverName());
+        for (const auto& setting : test.playerSettings)
+            launch.environment.push_back(setting);
+        GameProcess process({}, home, std::string(), launch);
+        ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << test.name << "\n"
+                                                          << process.Describe();
+        ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << test.name;
+        ASSERT_FALSE(Silent(process.Output())) << test.name << "\n" << process.Output();
+        // The game's stream is up once its music plays; the server lists it from then on.
+        std::string listing;
+        const double deadline = SteadyClockMilliseconds() + kStartTimeout;
+        while (listing.find("application.process.binary") == std::string::npos &&
+               SteadyClockMilliseconds() < deadline) {
+            listing = StreamProperties(server);
+            if (listing.find("application.process.binary") == std::string::npos)
+                SleepMilliseconds(100);
+        }
+        EXPECT_NE(listing.find(PropertyLine("application.name", test.listedName)),
+                  std::string::npos)
+            << test.name << "\n"
+            << listing;
+        EXPECT_NE(listing.find(PropertyLine("application.icon_name", test.listedIcon)),
+                  std::string::npos)
+            << test.name << "\n"
+            << listing;
+        process.CloseWindow();
+        EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << test.name << "\n" << process.Describe();
     }
 }
