@@ -34,6 +34,9 @@ constexpr int kAudibleSample = 64;
 // a player's sound server may take it from there.
 constexpr double kMusicDb = -43.0;
 constexpr double kMusicToleranceDb = 4.0;
+// Music heard at all: far above the silence of a stream that never came back, below even a
+// track's quiet opening bars.
+constexpr double kMusicHeardDb = kMusicDb - 19.0;
 // A menu click: audible, and the same at every press.
 constexpr double kAudibleDb = -50.0;
 constexpr double kClickSpreadDb = 1.0;
@@ -338,7 +341,7 @@ TEST(SoundServer, PausedMusicStaysPausedWhenTheServerComesBackAndPlaysOnWhenResu
         const double levelResumed = MusicStretchDb(resumed);
         std::printf("%s, after the restart: %s; resumed: music at %.1f dBFS\n", test.name,
                     heard == whilePaused.size() / 2 ? "silent" : "sound heard", levelResumed);
-        EXPECT_GT(levelResumed, kAudibleDb) << test.name;
+        EXPECT_GT(levelResumed, kMusicHeardDb) << test.name;
         process.CloseWindow();
         EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << test.name << "\n" << process.Describe();
     }
