@@ -43,6 +43,12 @@ constexpr DefaultEntry kDefaultTable[] = {
 static_assert(sizeof kDefaultTable / sizeof kDefaultTable[0] == kHighScoreRanks,
               "one default entry per rank");
 
+// No file there, or a link another user made, which is not followed: the defaults stand,
+// and a save says why it cannot write through the link.
+bool NothingToRead(int error) {
+    return error == ENOENT || error == ENOTDIR || error == kLinkOfAnotherUser;
+}
+
 StoredOptions CaptureOptions(const Data& tables) {
     StoredOptions options{};
     options.MusicVolume = audio->MusicVolume;
@@ -145,7 +151,7 @@ void Data::LoadHighScoresAndOptions() {
         const OptionsFileLock lock(path, LOCK_SH);
         error = ReadOptionsFile(path, text, overReadLimit);
     }
-    if (error != 0 && error != ENOENT && error != ENOTDIR) {
+    if (error != 0 && !NothingToRead(error)) {
         // The player's scores may be in there: the exit must not replace them with defaults.
         OptionsFileUnreadable = true;
         SavingNotPossible = true;
@@ -167,11 +173,17 @@ void Data::SaveHighScoresAndOptions() {
     // Another copy of the game may have saved since this one read the file: read it again
     // under the lock and keep what that copy saved wherever this session changed nothing.
     const OptionsFileLock lock(path, LOCK_EX);
+    if (lock.State == LockState::NeverCame) {
+        // What this session changed is lost either way; the other copy's file is kept.
+        SavingNotPossible = true;
+        std::printf("ERROR: Couldn't save %s (%s)\n", path.c_str(), ReasonText(kLockNeverCame));
+        return;
+    }
     StoredOptions onDisk = LastSeenOptions;
     std::string text;
     bool overReadLimit = false;
     const int readError = ReadOptionsFile(path, text, overReadLimit);
-    if (readError != 0 && readError != ENOENT && readError != ENOTDIR) {
+    if (readError != 0 && !NothingToRead(readError)) {
         SavingNotPossible = true;
         std::printf("ERROR: Couldn't save %s (it can't be read again: %s)\n", path.c_str(),
                     ReasonText(readError));
@@ -182,7 +194,8 @@ void Data::SaveHighScoresAndOptions() {
 
     // Past a file-size limit a write must fail like a full disk, not end the game.
     void (*const fileSizeHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    const SaveResult result = WriteOptionsFile(path, WriteStoredOptions(merged));
+    const SaveResult result =
+        WriteOptionsFile(path, WriteStoredOptions(merged), lock.State == LockState::Held);
     std::signal(SIGXFSZ, fileSizeHandler);
     SavingNotPossible = result.error != 0;
     if (result.error != 0) {

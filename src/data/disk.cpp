@@ -1,4 +1,5 @@
 // The options file on disk: the bounded read, links, fsync, temporary file and rename, lock.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,11 +23,14 @@ namespace {
 constexpr const char* kTemporarySuffix = ".new-XXXXXX";
 // Copies of the game that share a home take turns at the options file through this one.
 constexpr const char* kLockSuffix = ".lock";
-// A save holds the lock for milliseconds; a copy that holds it longer is stopped, and an
-// exit does not wait for it beyond this.
+// A save holds the lock for milliseconds, or for seconds on a busy disk, an NFS home or a
+// USB stick. A save that waited this long says so; a load reads without the lock after it.
 constexpr int kLockWaitMilliseconds = 3000;
+// A save that waited this long for the lock writes nothing: the copy holding it is stuck.
+constexpr int kLockGiveUpMilliseconds = 20000;
 constexpr int kLockRetryMilliseconds = 10;
-constexpr int kMostLinksFollowed = 40;  // as many as the system follows in one path
+constexpr int kMostLinksFollowed = 40;                 // as many as the system follows in one path
+constexpr std::size_t kTemporaryUniqueCharacters = 6;  // the X's of kTemporarySuffix
 
 // The directory part of a path with its closing "/"; empty for a bare file name.
 std::string DirectoryOf(const std::string& path) {
@@ -34,20 +38,31 @@ std::string DirectoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The file a save writes: the last target of a chain of symbolic links rather than a link,
-// so that a link stays a link. The target need not exist yet (a link made ahead of the
-// first save): the save then creates it through the link.
-std::string FinalLinkTarget(const std::string& path) {
-    std::string name = path;
-    for (int followed = 0; followed < kMostLinksFollowed; followed++) {
-        char target[PATH_MAX];
-        const ssize_t length = readlink(name.c_str(), target, sizeof target - 1);
-        if (length <= 0) break;  // not a link, or nothing there
-        target[length] = '\0';
-        name = target[0] == '/' ? std::string(target) : DirectoryOf(name) + target;
-    }
-    return name;
+// A link another user made may lead anywhere, also into files of the player's that are
+// not the options file: only the player's own links and root's are followed, as the
+// kernel's rule for links in world-writable directories has it.
+bool LinkMayBeFollowed(const struct stat& link) {
+    return link.st_uid == geteuid() || link.st_uid == 0;
 }
+
+}  // namespace
+
+int FinalLinkTarget(const std::string& path, std::string& target) {
+    target = path;
+    for (int followed = 0; followed < kMostLinksFollowed; followed++) {
+        struct stat link;
+        if (lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
+        if (!LinkMayBeFollowed(link)) return kLinkOfAnotherUser;
+        char text[PATH_MAX];
+        const ssize_t length = readlink(target.c_str(), text, sizeof text - 1);
+        if (length <= 0) break;
+        text[length] = '\0';
+        target = text[0] == '/' ? std::string(text) : DirectoryOf(target) + text;
+    }
+    return 0;
+}
+
+namespace {
 
 // The rename that replaced the file is only durable once its directory is synced.
 void SyncDirectoryOf(const std::string& path) {
@@ -66,11 +81,13 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// Writes all of the text and syncs it. Returns 0 or the error number.
+// Writes all of the text from the start of the file and syncs it. Returns 0 or the error
+// number.
 int WriteAllAndSync(int handle, const std::string& text) {
     std::size_t written = 0;
     while (written < text.size()) {
-        const ssize_t count = write(handle, text.data() + written, text.size() - written);
+        const ssize_t count = pwrite(handle, text.data() + written, text.size() - written,
+                                     static_cast<off_t>(written));
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) return errno;
         if (count == 0) return EIO;
@@ -79,18 +96,45 @@ int WriteAllAndSync(int handle, const std::string& text) {
     return fsync(handle) == 0 ? 0 : errno;
 }
 
-// Truncates and rewrites the file itself: not proof against a crash part-way, but it keeps
-// every name the file has and needs no room beside it.
+// Rewrites the file itself: it keeps every name the file has and needs no room beside it.
+// The new text goes over the old before the file is cut to its length, so a save that
+// stops part-way leaves the old text, or the new one with old lines behind it, never an
+// empty file; the next load keeps what it can read.
 int WriteInPlace(const std::string& target, const std::string& text) {
-    const int handle = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int handle =
+        open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (handle < 0) return errno;
     struct stat info;
     int error = fstat(handle, &info) != 0 ? errno : 0;
     if (error == 0 && !S_ISREG(info.st_mode)) error = kNotARegularFile;
-    if (error == 0 && ftruncate(handle, 0) != 0) error = errno;
     if (error == 0) error = WriteAllAndSync(handle, text);
+    if (error == 0 && ftruncate(handle, static_cast<off_t>(text.size())) != 0) error = errno;
+    if (error == 0 && fsync(handle) != 0) error = errno;
     if (close(handle) != 0 && error == 0) error = errno;
     return error;
+}
+
+// Removes the temporary files of saves that were killed before their rename. Only called
+// under the exclusive lock, when no other copy can be saving; files of other users are
+// not the player's to remove.
+void RemoveStaleTemporaryFiles(const std::string& target) {
+    const std::string directory = DirectoryOf(target);
+    const std::string prefix =
+        target.substr(directory.size()) +
+        std::string(kTemporarySuffix, std::strlen(kTemporarySuffix) - kTemporaryUniqueCharacters);
+    DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+    if (!listing) return;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + kTemporaryUniqueCharacters ||
+            name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        struct stat info;
+        const std::string file = directory + name;
+        if (lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())
+            unlink(file.c_str());
+    }
+    closedir(listing);
 }
 
 // Makes a temporary file of this save's own beside the target; -1 with errno if it can't.
@@ -102,11 +146,18 @@ int MakeTemporaryFile(const std::string& target, std::string& temporaryPath) {
 }  // namespace
 
 const char* ReasonText(int error) {
-    return error == kNotARegularFile ? "not a regular file" : std::strerror(error);
+    if (error == kNotARegularFile) return "not a regular file";
+    if (error == kLinkOfAnotherUser) return "a link there was made by another user";
+    if (error == kLockNeverCame) return "another copy of the game held it too long";
+    return std::strerror(error);
 }
 
 int ReadOptionsFile(const std::string& path, std::string& text, bool& overReadLimit) {
-    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    std::string target;
+    const int linkError = FinalLinkTarget(path, target);
+    if (linkError != 0) return linkError;
+    const int file =
+        open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (file < 0) return errno;
     struct stat info;
     int error = fstat(file, &info) != 0 ? errno : 0;
@@ -124,9 +175,12 @@ int ReadOptionsFile(const std::string& path, std::string& text, bool& overReadLi
     return error;
 }
 
-SaveResult WriteOptionsFile(const std::string& path, const std::string& text) {
+SaveResult WriteOptionsFile(const std::string& path, const std::string& text,
+                            bool underExclusiveLock) {
     SaveResult result;
-    const std::string target = FinalLinkTarget(path);
+    std::string target;
+    result.error = FinalLinkTarget(path, target);
+    if (result.error != 0) return result;
     struct stat previous;
     const bool hadFile = stat(target.c_str(), &previous) == 0;
     if (hadFile && !S_ISREG(previous.st_mode)) {
@@ -138,6 +192,7 @@ SaveResult WriteOptionsFile(const std::string& path, const std::string& text) {
         result.error = WriteInPlace(target, text);
         return result;
     }
+    if (underExclusiveLock) RemoveStaleTemporaryFiles(target);
     std::string temporaryPath;
     const int handle = MakeTemporaryFile(target, temporaryPath);
     if (handle < 0) {
@@ -162,7 +217,8 @@ SaveResult WriteOptionsFile(const std::string& path, const std::string& text) {
 }
 
 bool SavingPossible(const std::string& path) {
-    const std::string target = FinalLinkTarget(path);
+    std::string target;
+    if (FinalLinkTarget(path, target) != 0) return false;
     struct stat info;
     const bool hadFile = stat(target.c_str(), &info) == 0;
     if (!hadFile || info.st_nlink == 1) {
@@ -174,22 +230,64 @@ bool SavingPossible(const std::string& path) {
             return true;
         }
     }
-    const int handle = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int handle =
+        open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (handle < 0) return false;
     close(handle);
     return hadFile && S_ISREG(info.st_mode);
 }
 
 OptionsFileLock::OptionsFileLock(const std::string& path, int operation)
-    : handle_(open((path + kLockSuffix).c_str(),
+    : State(LockState::NeverCame),
+      handle_(open((path + kLockSuffix).c_str(),
                    O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666)) {
-    if (handle_ < 0) handle_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (handle_ < 0) return;
-    for (int waited = 0; waited < kLockWaitMilliseconds; waited += kLockRetryMilliseconds) {
-        if (flock(handle_, operation | LOCK_NB) == 0) return;
-        if (errno != EWOULDBLOCK && errno != EINTR) return;  // no locks on this file system
+    const bool onTheFileItself = handle_ < 0;
+    if (onTheFileItself) handle_ = OpenOptionsFileToLock(path);
+    if (handle_ < 0) {
+        State = LockState::NotPossible;
+        return;
+    }
+    const bool exclusive = operation == LOCK_EX;
+    const int giveUp = exclusive ? kLockGiveUpMilliseconds : kLockWaitMilliseconds;
+    for (int waited = 0; waited < giveUp; waited += kLockRetryMilliseconds) {
+        if (exclusive && waited == kLockWaitMilliseconds)
+            std::printf("Waiting for another copy of the game to finish saving %s\n", path.c_str());
+        if (flock(handle_, operation | LOCK_NB) == 0) {
+            // A save that held the lock on the file itself put a new file in its place:
+            // the lock that counts is the one on the file the name leads to now.
+            if (!onTheFileItself || LockedFileIsTheOptionsFile(path)) {
+                State = LockState::Held;
+                return;
+            }
+            close(handle_);
+            handle_ = OpenOptionsFileToLock(path);
+            if (handle_ < 0) {
+                State = LockState::NotPossible;
+                return;
+            }
+            continue;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {  // no locks on this file system
+            State = LockState::NotPossible;
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(kLockRetryMilliseconds));
     }
+}
+
+int OptionsFileLock::OpenOptionsFileToLock(const std::string& path) {
+    std::string target;
+    if (FinalLinkTarget(path, target) != 0) return -1;
+    return open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+}
+
+bool OptionsFileLock::LockedFileIsTheOptionsFile(const std::string& path) const {
+    std::string target;
+    struct stat named;
+    struct stat locked;
+    return FinalLinkTarget(path, target) == 0 && stat(target.c_str(), &named) == 0 &&
+           fstat(handle_, &locked) == 0 && named.st_dev == locked.st_dev &&
+           named.st_ino == locked.st_ino;
 }
 
 OptionsFileLock::~OptionsFileLock() {
