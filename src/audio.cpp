@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "settings.h"
+
 namespace {
 
 // The rate of the desktop's sound server, so that no rate conversion (with buffers of
@@ -121,14 +123,16 @@ bool Audio::SetupAudio() {
         Mix_Volume(channel, SoundVolume);
 
     for (int track = 0; track < kNumberOfMusicTracks; track++) {
-        MusicTrack[track] = Mix_LoadMUS(kMusicFiles[track]);
+        const char* file = kMusicFiles[track];
+        MusicTrack[track] = IsRegularDataFile(file) ? Mix_LoadMUS(file) : nullptr;
         if (!MusicTrack[track]) std::printf("ERROR: Couldn't load music %s\n", Mix_GetError());
         Mix_VolumeMusic(MusicVolume);
     }
     std::printf("Loaded all music into memory\n");
 
     for (int effect = 0; effect < kNumberOfSoundEffects; effect++) {
-        SoundFX[effect] = Mix_LoadWAV(kSoundFiles[effect].path);
+        const char* file = kSoundFiles[effect].path;
+        SoundFX[effect] = IsRegularDataFile(file) ? Mix_LoadWAV(file) : nullptr;
         if (!SoundFX[effect]) {
             std::printf("ERROR: Couldn't load sound %s\n", Mix_GetError());
             return false;
