@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -310,4 +311,38 @@ TEST(RuntimeEndingsEndToEnd, ABlockedStandardOutputHoldsUpNoQuit) {
         close(writeEnd);
         std::filesystem::remove_all(home);
     }
+}
+
+namespace {
+
+// What the kernel says the process's main thread waits in; empty once it is gone.
+std::string WaitChannel(pid_t pid) {
+    return ReadTextFile("/proc/" + std::to_string(pid) + "/wchan");
+}
+
+}  // namespace
+
+// The start-up held where no quit is looked for: the sound output is a named pipe nobody
+// reads (the disk driver of SDL writes into it), so opening the mixer waits. A quit signal
+// then ends the start-up; the session, never loaded, is not saved over the player's file.
+TEST(RuntimeEndingsEndToEnd, AQuitSignalEndsAStartUpThatWaits) {
+    const std::string home = MakeTemporaryDirectory();
+    const std::string sound = home + "/sound-output";
+    ASSERT_EQ(mkfifo(sound.c_str(), 0600), 0);
+    const std::string kept = "17\n23\n0\n1\n";
+    WriteTextFile(home + kOptionsFile, kept);
+    GameProcess process(
+        {}, home, std::string(),
+        LaunchOn(SdlRuntime::kSystem, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", sound}}));
+    ASSERT_TRUE(process.WaitForOutput("settings done", kStartTimeout)) << process.Describe();
+    for (int look = 0; WaitChannel(process.Pid()) != "wait_for_partner"; look++) {
+        ASSERT_LT(look, kStartTimeout / 10) << "the start-up never waited on the named pipe\n"
+                                            << process.Describe();
+        SleepMilliseconds(10);
+    }
+    process.Terminate();
+    EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << process.Describe();
+    EXPECT_EQ(process.Output().find("Main loop..."), std::string::npos) << process.Output();
+    EXPECT_EQ(ReadTextFile(home + kOptionsFile), kept);
+    std::filesystem::remove_all(home);
 }
