@@ -1,5 +1,4 @@
-// What the parts of the Data class share: the joystick lines, the stored text, the merge
-// and the disk work behind the options file.
+// What the parts of the Data class share: joystick lines, stored text, merge and disk work.
 #ifndef CHOMPRIX_DATA_LOCAL_H
 #define CHOMPRIX_DATA_LOCAL_H
 

@@ -1,5 +1,4 @@
-// Other copies of the game sharing one home, each a child process with game objects of its
-// own, and a disk that can hold a copy in the middle of a save as a busy one does.
+// Other copies of the game in one home, and a disk that holds a save midway as a busy one does.
 #ifndef CHOMPRIX_DATA_COPIES_H
 #define CHOMPRIX_DATA_COPIES_H
 

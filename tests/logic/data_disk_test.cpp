@@ -1,5 +1,4 @@
-// The options file on disk: the read bound, unwritable homes, failed writes, temporary
-// files and the lock between copies.
+// The options file on disk: read bound, failed writes, temporary files, links and the lock.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>

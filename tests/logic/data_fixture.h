@@ -1,5 +1,4 @@
-// The game objects and the records the options-file tests share: a fresh game in a home of
-// the test's own, every stored field as one record, and the file's line numbers.
+// What the options-file tests share: a fresh game in a home, every stored field, line numbers.
 #ifndef CHOMPRIX_DATA_FIXTURE_H
 #define CHOMPRIX_DATA_FIXTURE_H
 
