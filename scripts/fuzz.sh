@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-20}"
-targets=(fuzz_options fuzz_board fuzz_command_line)
+targets=(fuzz_options fuzz_merge fuzz_board fuzz_command_line)
 
 cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHOMPRIX_FUZZ=ON >/dev/null

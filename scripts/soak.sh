@@ -5,7 +5,11 @@
 # and the resident memory, and fails on a crash or hang, a sanitizer report from our
 # sources, a lost options file, or memory that keeps growing within a run.
 #
-#   bash scripts/soak.sh [--seconds N] [--binary PATH] [--seed N] [--longest-run N]
+#   bash scripts/soak.sh [--seconds N] [--binary PATH] [--seed N] [--longest-run N] [--kill]
+#
+# With --kill, SIGKILL is among the endings too, as a crash or a power cut ends the game:
+# the options file must still be whole after it, and the next run's save must remove any
+# temporary file the killed one left.
 #
 # Defaults: 60 seconds, build/release/chomprix-hero (built when missing), a random seed,
 # runs of at most 120 seconds. The same seed replays the same sequence of actions.
@@ -23,6 +27,7 @@ while (($#)); do
     --binary) binary="$2"; shift 2 ;;
     --seed) seed="$2"; shift 2 ;;
     --longest-run) longest_run="$2"; shift 2 ;;
+    --kill) with_kill=1; shift ;;
     *) echo "soak: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -65,6 +70,7 @@ sizes=("640 480" "800 600" "1024 768" "320 240" "1280 1024" "500 700")
 # A run not ended by the game itself is ended as a desktop session, Ctrl+C or a closed
 # terminal ends it; each is a quit with the session saved.
 end_signals=(TERM INT HUP)
+if ((${with_kill:-0})); then end_signals+=(KILL); fi
 faults=0
 runs=0
 peak_kb=0
@@ -97,9 +103,12 @@ check_growth() {
 }
 
 check_run() {
-  local log="$1" code="$2"
+  local log="$1" code="$2" expected="$3"
   exit_codes+=" ${code}"
-  ((code == 0)) || fault "run ${runs} ended with exit code ${code} (log kept in ${log})"
+  ((code == expected)) || fault "run ${runs} ended with exit code ${code} (log kept in ${log})"
+  if ((expected == 0)) && compgen -G "$home/ChomprixHero-data-2.1.new-*" >/dev/null; then
+    fault "run ${runs}: a temporary file of a save is left: $(ls "$home" | tr '\n' ' ')"
+  fi
   if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log"; then
     if grep -q "${repo}/src/" "$log"; then
       fault "run ${runs}: sanitizer report from our sources (${log})"
@@ -109,8 +118,11 @@ check_run() {
   fi
   local lines
   lines=$(wc -l <"$home/ChomprixHero-data-2.1" 2>/dev/null || echo 0)
-  ((lines == 138)) || fault "run ${runs}: the options file has ${lines} lines"
-  ((code == 0)) && ((faults == 0)) && ((${KEEP_SOAK_FILES:-0} == 0)) && rm -f "$log"
+  # A run killed before any run saved leaves no file; a file that is there is always whole.
+  if [[ -e "$home/ChomprixHero-data-2.1" ]] || ((expected == 0)); then
+    ((lines == 138)) || fault "run ${runs}: the options file has ${lines} lines"
+  fi
+  ((code == expected)) && ((faults == 0)) && ((${KEEP_SOAK_FILES:-0} == 0)) && rm -f "$log"
   return 0
 }
 
@@ -156,8 +168,10 @@ while ((SECONDS < deadline)); do
     fi
     sleep 0.0$((RANDOM % 9 + 1))
   done
+  expected_code=0
   if kill -0 "$game_pid" 2>/dev/null; then
     end_signal=${end_signals[RANDOM % ${#end_signals[@]}]}
+    [[ "$end_signal" == KILL ]] && expected_code=137
     kill -"$end_signal" "$game_pid"
     for _ in $(seq 150); do
       kill -0 "$game_pid" 2>/dev/null || break
@@ -172,7 +186,7 @@ while ((SECONDS < deadline)); do
   wait "$game_pid" || code=$?
   game_pid=""
   check_growth "${samples[@]}"
-  check_run "$log" "$code"
+  check_run "$log" "$code" "$expected_code"
 done
 
 echo "soak: ${seconds} s, ${runs} runs, exit codes:${exit_codes}"

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "settings.h"
+
 namespace {
 
 // The rate of the desktop's sound server, so that no rate conversion (with buffers of
@@ -217,7 +219,8 @@ bool Audio::SetupAudio() {
     std::printf("Loaded all music into memory\n");
 
     for (int effect = 0; effect < kNumberOfSoundEffects; effect++) {
-        SoundFX[effect] = Mix_LoadWAV(kSoundFiles[effect].path);
+        const char* file = kSoundFiles[effect].path;
+        SoundFX[effect] = IsRegularDataFile(file) ? Mix_LoadWAV(file) : nullptr;
         if (!SoundFX[effect]) {
             std::printf("ERROR: Couldn't load sound %s\n", Mix_GetError());
             return false;
@@ -232,7 +235,8 @@ bool Audio::SetupAudio() {
 
 void Audio::LoadMusicTracks() {
     for (int track = 0; track < kNumberOfMusicTracks; track++) {
-        MusicTrack[track] = Mix_LoadMUS(kMusicFiles[track]);
+        const char* file = kMusicFiles[track];
+        MusicTrack[track] = IsRegularDataFile(file) ? Mix_LoadMUS(file) : nullptr;
         if (!MusicTrack[track]) std::printf("ERROR: Couldn't load music %s\n", Mix_GetError());
         Mix_VolumeMusic(MusicVolume);
     }

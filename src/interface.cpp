@@ -9,6 +9,7 @@
 #include "input.h"
 #include "logic.h"
 #include "screens.h"
+#include "settings.h"
 #include "visuals.h"
 
 namespace {
@@ -180,7 +181,9 @@ Interfacea::~Interfacea() {
 bool Interfacea::CreateAllGUIAndInitialize(bool firstTime) {
     if (!visuals->HasGLContext()) return false;
     if (ButtonsFont) TTF_CloseFont(ButtonsFont);
-    ButtonsFont = TTF_OpenFont(kButtonsFontFile, kButtonsFontPointSize);
+    ButtonsFont = IsRegularDataFile(kButtonsFontFile)
+                      ? TTF_OpenFont(kButtonsFontFile, kButtonsFontPointSize)
+                      : nullptr;
     if (!ButtonsFont) {
         std::printf("ERROR: Loading font: %s\n", TTF_GetError());
         return false;

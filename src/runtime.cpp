@@ -2,6 +2,8 @@
 #include "runtime.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,8 +54,42 @@ volatile std::sig_atomic_t quitSignalCaught = 0;
 // From the loading of the player's session to its save at shutdown.
 bool sessionUnsaved = false;
 
-void CatchQuitSignal(int) {
+// The thread that runs the game; a quit signal a worker thread took is passed on to it, so
+// that a write the game is blocked in is cut short there.
+pthread_t mainThread;
+
+// A line on a stopped terminal (Ctrl-S) or a full pipe whose reader does not read blocks
+// the game, and the save with it. Once a quit is asked for, standard output and standard
+// error get file descriptions of their own that do not wait: a line that cannot go out
+// now is dropped. A terminal or pipe is opened afresh, so the shell's description stays
+// as it was; a socket can only be switched itself. Only calls safe in a signal handler.
+void KeepStandardOutputFromBlocking() {
+    constexpr const char* kOwnPaths[] = {"/proc/self/fd/1", "/proc/self/fd/2"};
+    for (int descriptor = STDOUT_FILENO; descriptor <= STDERR_FILENO; descriptor++) {
+        struct stat info;
+        if (fstat(descriptor, &info) != 0 || S_ISREG(info.st_mode)) continue;
+        const int flags = fcntl(descriptor, F_GETFL);
+        if (flags < 0 || (flags & O_NONBLOCK) != 0) continue;
+        const int reopened =
+            open(kOwnPaths[descriptor - STDOUT_FILENO], O_WRONLY | O_NONBLOCK | O_NOCTTY);
+        if (reopened >= 0) {
+            dup2(reopened, descriptor);
+            close(reopened);
+        } else {
+            fcntl(descriptor, F_SETFL, flags | O_NONBLOCK);
+        }
+    }
+}
+
+void CatchQuitSignal(int signalNumber) {
+    if (!pthread_equal(pthread_self(), mainThread)) {
+        pthread_kill(mainThread, signalNumber);
+        return;
+    }
+    const int savedErrno = errno;
     quitSignalCaught = 1;
+    KeepStandardOutputFromBlocking();
+    errno = savedErrno;
 }
 
 // The X library ends the process with exit() when the display goes away. The session is
@@ -77,14 +113,16 @@ void SaveSessionOnAnyExit() {
 
 // Installed before SDL starts, so that SDL keeps these handlers instead of putting its own
 // in. With SIGPIPE ignored, a pipe whose reader went away fails the write instead of ending
-// the game before it has saved.
+// the game before it has saved. A quit signal is not restarting: a write blocked on
+// standard output ends with it.
 void InstallSignalHandlers() {
+    mainThread = pthread_self();
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
     action.sa_handler = CatchQuitSignal;
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signalNumber, &action, nullptr);
+    action.sa_flags = SA_RESTART;
     action.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &action, nullptr);
 }
@@ -143,6 +181,13 @@ bool Runtime::StringToInt(const char* text, Uint32& value) const {
     return true;
 }
 
+// A quit signal during the start-up (a hanging data file, a slow disk) ends it at the next
+// step: the main loop does not start, and the exit saves only a session that was loaded.
+bool StartUpStopped() {
+    if (quitSignalCaught) game->ExitGame = true;
+    return quitSignalCaught != 0;
+}
+
 void StartUpGame(int argc, char** argv) {
     OpenNullOnClosedStandardDescriptors();
     quitSignalCaught = 0;
@@ -156,21 +201,25 @@ void StartUpGame(int argc, char** argv) {
     if (!visuals->SetupGameWindow(static_cast<int>(runtime->getWidth()),
                                   static_cast<int>(runtime->getHeight())))
         game->CoreFailure = true;
+    if (StartUpStopped()) return;
     if (!visuals->LoadFontsIntoMemory()) game->CoreFailure = true;
     // The credits render on a worker thread while the sprites upload.
     visuals->StartRenderingTexts();
     if (!visuals->LoadSpritesIntoMemoryAndInitialize()) game->CoreFailure = true;
     if (!visuals->LoadAllTextsIntoMemory()) game->CoreFailure = true;
+    if (StartUpStopped()) return;
     input = new Input();
     screens = new Screens();
     interface = new Interfacea();
     if (!interface->CreateAllGUIAndInitialize(true)) game->CoreFailure = true;
     if (!logic->CheckAllBoardPictures()) game->CoreFailure = true;
+    if (StartUpStopped()) return;
     settings = new Settings(argc, argv);
     data = new Data();
     data->ClearHighScores();
     audio = new Audio();
     audio->SetupAudio();
+    if (StartUpStopped()) return;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     data->LoadHighScoresAndOptions();
     SaveSessionOnAnyExit();
@@ -207,9 +256,12 @@ int ShutDownGame() {
     // A launcher, a script or a package test reads the status: a start-up that
     // failed, or a window lost during the run, must not pass for a quit.
     const int exitStatus = game->CoreFailure ? EXIT_FAILURE : EXIT_SUCCESS;
-    std::printf("...Quit game\n");
-    data->SaveHighScoresAndOptions();
+    // The quit was asked for: no line may hold it up, and the session is safe before the
+    // first of the shutdown's lines.
+    KeepStandardOutputFromBlocking();
+    if (sessionUnsaved) data->SaveHighScoresAndOptions();
     sessionUnsaved = false;
+    std::printf("...Quit game\n");
     delete runtime;
     runtime = nullptr;
     delete logic;

@@ -1,9 +1,15 @@
 // The informational command line options and the per-user paths.
 #include "settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "SDL.h"
 
 namespace {
 
@@ -63,7 +69,7 @@ Settings::Settings(int argc, char** argv) : verbose(0) {
 
     // The data always lies in data/ under the program's directory; the icon is only looked for.
     std::printf("checking for data/icon.ico .... \n");
-    if (std::FILE* icon = std::fopen(kIconFile, "r")) std::fclose(icon);
+    IsRegularDataFile(kIconFile);
     datapath = runtimebinpath + "data/";
 
     if (verbose == 1) {
@@ -97,4 +103,18 @@ const char* Settings::GetUserConfigPath() const {
 }
 const char* Settings::GetDataPath() const {
     return datapath.c_str();
+}
+
+bool IsRegularDataFile(const char* path) {
+    // Opened as the options file is: without waiting for a writer, and no terminal taken.
+    const int file = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0) {
+        SDL_SetError("Couldn't open %s", path);
+        return false;
+    }
+    struct stat info;
+    const bool regular = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
+    close(file);
+    if (!regular) SDL_SetError("%s is not a regular file", path);
+    return regular;
 }

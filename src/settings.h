@@ -25,4 +25,9 @@ public:
 
 extern Settings* settings;
 
+// Whether a data file is a regular file, found out without waiting: every loader asks
+// first, as a FIFO in a data file's place would hold the start-up for good. Sets the SDL
+// error text when it is not, for the loader's error line.
+bool IsRegularDataFile(const char* path);
+
 #endif

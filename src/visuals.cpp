@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "settings.h"
 #include "visuals/local.h"
 
 // Xlib's macros (None, Status, ...) must come after every other header.
@@ -134,7 +135,7 @@ bool Visuals::SetupGameWindow(int width, int height) {
     SDL_WM_SetCaption(kWindowCaption, nullptr);
     // The icon must be set before the video mode; without it the window keeps
     // the default icon.
-    SDL_Surface* icon = SDL_LoadBMP(kIconFile);
+    SDL_Surface* icon = IsRegularDataFile(kIconFile) ? SDL_LoadBMP(kIconFile) : nullptr;
     if (icon) {
         SDL_WM_SetIcon(icon, nullptr);
         SDL_FreeSurface(icon);

@@ -5,6 +5,7 @@
 
 #include "game.h"
 #include "local.h"
+#include "settings.h"
 
 using namespace logic_local;
 
@@ -61,7 +62,7 @@ bool BoardHeaderFits(SDL_RWops* stream) {
 // one byte per pixel with a palette. Prints the reason and returns null otherwise.
 SDL_Surface* LoadBoardPicture(const char* file) {
     SDL_Surface* picture = nullptr;
-    SDL_RWops* stream = SDL_RWFromFile(file, "rb");
+    SDL_RWops* stream = IsRegularDataFile(file) ? SDL_RWFromFile(file, "rb") : nullptr;
     if (stream && BoardHeaderFits(stream)) {
         picture = SDL_LoadBMP_RW(stream, 1);
     } else if (stream) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "local.h"
+#include "settings.h"
 #include "visuals.h"
 
 using namespace visuals_local;
@@ -249,7 +250,9 @@ bool Visuals::LoadFontsIntoMemory() {
     ReleaseRenderedTexts();
     for (int index = 0; index < kNumberOfFonts; index++) {
         if (FontDefault[index]) TTF_CloseFont(FontDefault[index]);
-        FontDefault[index] = TTF_OpenFont(kFontTable[index].file, kFontTable[index].pointSize);
+        const char* file = kFontTable[index].file;
+        FontDefault[index] =
+            IsRegularDataFile(file) ? TTF_OpenFont(file, kFontTable[index].pointSize) : nullptr;
         if (!FontDefault[index]) {
             std::printf("ERROR: Loading font: %s\n", TTF_GetError());
             return false;

@@ -8,6 +8,7 @@
 
 #include "SDL_image.h"
 #include "local.h"
+#include "settings.h"
 #include "visuals.h"
 
 namespace {
@@ -84,7 +85,7 @@ void PrepareForWorkers() {
 }
 
 SDL_Surface* DecodeTexturePicture(const char* file, bool keepRGB, std::string& failure) {
-    SDL_Surface* image = IMG_Load(file);
+    SDL_Surface* image = IsRegularDataFile(file) ? IMG_Load(file) : nullptr;
     if (!image) {
         // The error text is the decoding thread's own.
         failure += std::string("ERROR: SDL could not load image ") + IMG_GetError() + "\n";

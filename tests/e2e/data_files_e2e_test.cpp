@@ -73,6 +73,7 @@ struct Case {
     std::string file;      // relative to data/
     std::string contents;  // the damaged contents; the file is removed when it is absent
     bool removed;
+    bool fifo = false;  // a named pipe without a writer stands in the file's place
     Outcome outcome;
     std::string message;
     bool customOptions;  // a saved options file is there at the start
@@ -93,6 +94,8 @@ void PrepareTree(Case& test) {
             fs::create_directories(target);
         } else if (relative.string() != test.file) {
             fs::create_symlink(entry.path(), target);
+        } else if (test.fifo) {
+            mkfifo(target.c_str(), 0644);
         } else if (!test.removed) {
             WriteTextFile(target.string(), test.contents);
         }
@@ -233,5 +236,31 @@ TEST(DataFilesEndToEnd, DamagedFileOfEachKind) {
     test.message = "ERROR: Couldn't load board data/boards/Level2.bmp";
     test.customOptions = true;
     cases.push_back(std::move(test));
+    RunCases(cases);
+}
+
+// A named pipe in place of a board, a picture, a font, a track or an effect: the loader
+// takes it for a file it cannot read, instead of waiting for a writer that never comes.
+TEST(DataFilesEndToEnd, ANamedPipeInPlaceOfAFileOfEachKind) {
+    const char* files[] = {"boards/Level3.bmp", "graphics/TV.png", "fonts/Default.ttf",
+                           "music/Title.mod", "sound/Click.wav"};
+    std::vector<Case> cases;
+    for (const char* file : files) {
+        const FileKind* kind = KindOf(file);
+        ASSERT_NE(kind, nullptr) << file;
+        Case test;
+        test.name = "named pipe";
+        test.file = file;
+        test.removed = false;
+        test.fifo = true;
+        test.outcome = kind->outcome;
+        test.message =
+            std::string(kind->message) +
+            (kind->outcome == Outcome::kStartUpFailure && std::string(kind->directory) == "boards"
+                 ? fs::path(file).filename().string()
+                 : "");
+        test.customOptions = cases.size() % 2 == 0;
+        cases.push_back(std::move(test));
+    }
     RunCases(cases);
 }

@@ -141,7 +141,7 @@ GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::s
     const std::string directory = workingDirectory.empty() ? SourceDirectory() : workingDirectory;
     pid_ = fork();
     if (pid_ == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(launch.standardOutput >= 0 ? launch.standardOutput : pipeEnds[1], STDOUT_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         for (int descriptor : launch.closedDescriptors)

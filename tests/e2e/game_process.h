@@ -19,6 +19,8 @@ struct LaunchOptions {
     std::vector<std::pair<std::string, std::string>> environment;
     std::vector<int> closedDescriptors;         // of 0 to 2, closed when the game starts
     std::vector<std::string> unsetEnvironment;  // names removed from the environment
+    // Where standard output goes instead of the test's pipe (Output() then stays empty).
+    int standardOutput = -1;
 };
 
 // The real chomprix-hero binary in its own process on the test X server,

@@ -316,15 +316,17 @@ TEST(OptionsFileEndToEnd, AnEmptyHomeSavesInTheCurrentDirectory) {
 }
 
 // Two copies of the game end at the same moment, as a session does at log-out: the file
-// is complete and holds what the one changed, and a temporary file that neither of them
-// made (another copy's save in progress) is left alone.
+// is complete and holds what the one changed. The temporary file of a save that was killed
+// is removed by the save that holds the lock; a file of another name is left alone.
 TEST(OptionsFileEndToEnd, TwoCopiesEndingTogetherLeaveACompleteFile) {
     const std::string home = MakeTemporaryDirectory();
     const std::string path = home + kOptionsName;
     const std::string custom = CustomOptionsText();
     WriteTextFile(path, custom);
-    const std::string others[] = {path + ".new", path + ".new-Other1"};
+    const std::string killedSave = path + ".new-Other1";
+    const std::string others[] = {path + ".new"};
     const std::string halfASave = "another copy's save, half written\n";
+    WriteTextFile(killedSave, halfASave);
     for (const std::string& other : others)
         WriteTextFile(other, halfASave);
 
@@ -354,7 +356,8 @@ TEST(OptionsFileEndToEnd, TwoCopiesEndingTogetherLeaveACompleteFile) {
     EXPECT_EQ(saved, expected) << "the newer copy's keys, everything else as it was";
     for (const std::string& other : others)
         EXPECT_EQ(ReadTextFile(other), halfASave) << other;
-    EXPECT_EQ(TemporaryFilesIn(home), 2) << "only the two that were there";
+    EXPECT_FALSE(std::filesystem::exists(killedSave));
+    EXPECT_EQ(TemporaryFilesIn(home), 1) << "only the one of another name";
     std::filesystem::remove_all(home);
 }
 

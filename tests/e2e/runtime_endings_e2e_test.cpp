@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -228,4 +230,119 @@ TEST(RuntimeEndingsEndToEnd, TheSessionIsSavedWhenTheDisplayGoesAway) {
                 << name << "\n"
                 << ReadTextFile(home + "/" + file);
     }
+}
+
+namespace {
+
+// Reads what the game wrote to the descriptor until the text is among it; false when the
+// output ends first or only a fault would take this long.
+bool ReadUntil(int descriptor, const std::string& text, std::string& read) {
+    while (read.find(text) == std::string::npos) {
+        pollfd output{descriptor, POLLIN, 0};
+        if (poll(&output, 1, kStartTimeout) <= 0) return false;
+        char buffer[4096];
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count <= 0) return false;
+        read.append(buffer, static_cast<size_t>(count));
+    }
+    return true;
+}
+
+// Fills the pipe to the brim through a description of the test's own, which does not wait;
+// the game's own description of it still does.
+void FillPipe(int writeEnd) {
+    const std::string path = "/proc/self/fd/" + std::to_string(writeEnd);
+    const int filler = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(filler, 0);
+    const std::string block(4096, 'x');
+    while (write(filler, block.data(), block.size()) > 0) {
+    }
+    const char byte = 'x';
+    while (write(filler, &byte, 1) > 0) {
+    }
+    close(filler);
+}
+
+}  // namespace
+
+// Standard output that takes no more lines while its reader lives: a pipe nobody reads
+// from (a pager not scrolled, a log reader stuck) or a terminal stopped with Ctrl-S. A quit
+// signal still ends the game, with the session saved before any line of the shutdown.
+TEST(RuntimeEndingsEndToEnd, ABlockedStandardOutputHoldsUpNoQuit) {
+    struct Case {
+        const char* name;
+        bool terminal;  // else a pipe
+        int signalNumber;
+    };
+    const Case cases[] = {
+        {"SIGTERM with a full pipe whose reader lives", false, SIGTERM},
+        {"SIGHUP with a full pipe whose reader lives", false, SIGHUP},
+        {"SIGINT on a terminal stopped with Ctrl-S", true, SIGINT},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        int readEnd = -1;
+        int writeEnd = -1;
+        if (test.terminal) {
+            ASSERT_EQ(openpty(&readEnd, &writeEnd, nullptr, nullptr, nullptr), 0);
+        } else {
+            int ends[2];
+            ASSERT_EQ(pipe(ends), 0);
+            readEnd = ends[0];
+            writeEnd = ends[1];
+        }
+        fcntl(readEnd, F_SETFD, FD_CLOEXEC);
+        const std::string home = MakeTemporaryDirectory();
+        LaunchOptions launch;
+        launch.standardOutput = writeEnd;
+        GameProcess process({}, home, std::string(), launch);
+        std::string output;
+        ASSERT_TRUE(ReadUntil(readEnd, "Main loop...", output)) << output;
+        if (test.terminal) {
+            const char stop = '\x13';  // Ctrl-S
+            ASSERT_EQ(write(readEnd, &stop, 1), 1);
+        } else {
+            FillPipe(writeEnd);
+        }
+        process.SendSignal(test.signalNumber);
+        EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << process.Describe();
+        EXPECT_EQ(SavedLines(home), kOptionsFileLines) << "the session was not saved";
+        close(readEnd);
+        close(writeEnd);
+        std::filesystem::remove_all(home);
+    }
+}
+
+namespace {
+
+// What the kernel says the process's main thread waits in; empty once it is gone.
+std::string WaitChannel(pid_t pid) {
+    return ReadTextFile("/proc/" + std::to_string(pid) + "/wchan");
+}
+
+}  // namespace
+
+// The start-up held where no quit is looked for: the sound output is a named pipe nobody
+// reads (the disk driver of SDL writes into it), so opening the mixer waits. A quit signal
+// then ends the start-up; the session, never loaded, is not saved over the player's file.
+TEST(RuntimeEndingsEndToEnd, AQuitSignalEndsAStartUpThatWaits) {
+    const std::string home = MakeTemporaryDirectory();
+    const std::string sound = home + "/sound-output";
+    ASSERT_EQ(mkfifo(sound.c_str(), 0600), 0);
+    const std::string kept = "17\n23\n0\n1\n";
+    WriteTextFile(home + kOptionsFile, kept);
+    GameProcess process(
+        {}, home, std::string(),
+        LaunchOn(SdlRuntime::kSystem, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", sound}}));
+    ASSERT_TRUE(process.WaitForOutput("settings done", kStartTimeout)) << process.Describe();
+    for (int look = 0; WaitChannel(process.Pid()) != "wait_for_partner"; look++) {
+        ASSERT_LT(look, kStartTimeout / 10) << "the start-up never waited on the named pipe\n"
+                                            << process.Describe();
+        SleepMilliseconds(10);
+    }
+    process.Terminate();
+    EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << process.Describe();
+    EXPECT_EQ(process.Output().find("Main loop..."), std::string::npos) << process.Output();
+    EXPECT_EQ(ReadTextFile(home + kOptionsFile), kept);
+    std::filesystem::remove_all(home);
 }
