@@ -26,7 +26,7 @@ packages=(
 )
 for option in "$@"; do
   case "$option" in
-    --tests) packages+=(xvfb xauth libx11-dev libxtst-dev zlib1g-dev libgtest-dev openbox xdotool clang
+    --tests) packages+=(xvfb xauth libx11-dev libxtst-dev libxfixes-dev zlib1g-dev libgtest-dev openbox xdotool clang
                         libclang-rt-14-dev desktop-file-utils appstream man-db pulseaudio
                         pulseaudio-utils libcaca0)
              classic_sdl=yes ;;
