@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "desktop_session.h"
@@ -208,6 +209,27 @@ TEST_F(DesktopWindow, ClosingFromTheWindowManagerQuitsSavesAndExitsZero) {
     ASSERT_NE(window, 0u) << process.Describe();
     desktop_.CloseFromWindowManager(window);
     EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Describe();
+    EXPECT_NE(process.Output().find("...Quit game\n"), std::string::npos) << process.Output();
+    EXPECT_EQ(CountLines(ReadTextFile(home_ + kOptionsFile)), 138);
+}
+
+// A flood of clicks over the window (a stuck button, a misbehaving program) fills the game's
+// event queue; the window manager's close that follows it still ends the game, saved.
+TEST_F(DesktopWindow, ClosingFromTheWindowManagerAfterAFloodOfClicksQuits) {
+    constexpr int kClicks = 20000;
+    GameProcess process({}, home_);
+    const Window window = StartOnTheStillTitle(process);
+    ASSERT_NE(window, 0u) << process.Describe();
+    // Over the window, clear of the title menu's buttons.
+    const DesktopSession::Box box = desktop_.BoxOf(window);
+    desktop_.WarpPointer(box.left + box.width * 600 / 640, box.top + box.height * 20 / 480);
+    const long long floodStart = NowMilliseconds();
+    process.FloodWithClicks(1, kClicks);
+    const long long closeSent = NowMilliseconds();
+    desktop_.CloseFromWindowManager(window);
+    EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Describe();
+    std::printf("%d clicks sent in %lld ms; the game ended %lld ms after the close\n", kClicks,
+                closeSent - floodStart, NowMilliseconds() - closeSent);
     EXPECT_NE(process.Output().find("...Quit game\n"), std::string::npos) << process.Output();
     EXPECT_EQ(CountLines(ReadTextFile(home_ + kOptionsFile)), 138);
 }
