@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kStartTimeout = 20000;
 constexpr int kSettleTimeout = 20000;
+// The X server's backlog of a flood is worked through before a quit behind it is read.
+constexpr int kQuitAfterFloodTimeout = 60000;
 constexpr int kLogosTimeout = 30000;  // both logos shown to their end, and the fades
 constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
 constexpr const char* kResizedLine = "SDL+OpenGL window resized\n";
@@ -232,6 +234,42 @@ TEST_F(DesktopWindow, ClosingFromTheWindowManagerAfterAFloodOfClicksQuits) {
                 closeSent - floodStart, NowMilliseconds() - closeSent);
     EXPECT_NE(process.Output().find("...Quit game\n"), std::string::npos) << process.Output();
     EXPECT_EQ(CountLines(ReadTextFile(home_ + kOptionsFile)), 138);
+}
+
+// Nine bursts of twenty thousand clicks over the window, as a stuck device or a program gone
+// wrong sends them, and then a quit: the session manager's SIGTERM or the window manager's
+// close. The game ends, saved; how long after the quit is printed.
+TEST_F(DesktopWindow, AQuitAfterFloodsOfClicksEndsTheGame) {
+    constexpr int kBursts = 9;
+    constexpr int kBurstClicks = 20000;
+    struct Case {
+        const char* name;
+        bool signal;  // else the window manager's close
+    };
+    const Case cases[] = {{"SIGTERM", true}, {"the window manager's close", false}};
+    for (const Case& test : cases) {
+        const std::string home = MakeTemporaryDirectory();
+        GameProcess process({}, home);
+        const Window window = StartOnTheStillTitle(process);
+        ASSERT_NE(window, 0u) << test.name << process.Describe();
+        // Over the window, clear of the title menu's buttons.
+        const DesktopSession::Box box = desktop_.BoxOf(window);
+        desktop_.WarpPointer(box.left + box.width * 600 / 640, box.top + box.height * 20 / 480);
+        const long long floodStart = NowMilliseconds();
+        for (int burst = 0; burst < kBursts; burst++)
+            process.FloodWithClicks(1, kBurstClicks);
+        const long long quitSent = NowMilliseconds();
+        if (test.signal)
+            process.Terminate();
+        else
+            desktop_.CloseFromWindowManager(window);
+        EXPECT_EQ(process.WaitForExit(kQuitAfterFloodTimeout), 0) << test.name << "\n"
+                                                                  << process.Describe();
+        std::printf("%s after %d x %d clicks sent in %lld ms: the game ended %lld ms after it\n",
+                    test.name, kBursts, kBurstClicks, quitSent - floodStart,
+                    NowMilliseconds() - quitSent);
+        EXPECT_EQ(CountLines(ReadTextFile(home + kOptionsFile)), 138) << test.name;
+    }
 }
 
 }  // namespace
