@@ -236,17 +236,25 @@ TEST_F(DesktopWindow, ClosingFromTheWindowManagerAfterAFloodOfClicksQuits) {
     EXPECT_EQ(CountLines(ReadTextFile(home_ + kOptionsFile)), 138);
 }
 
-// Nine bursts of twenty thousand clicks over the window, as a stuck device or a program gone
-// wrong sends them, and then a quit: the session manager's SIGTERM or the window manager's
-// close. The game ends, saved; how long after the quit is printed.
-TEST_F(DesktopWindow, AQuitAfterFloodsOfClicksEndsTheGame) {
-    constexpr int kBursts = 9;
-    constexpr int kBurstClicks = 20000;
+// Floods over the window, as a stuck device or a program gone wrong sends them: nine bursts
+// of twenty thousand clicks, or twenty thousand focus changes (each of which costs SDL a
+// round trip to the X server). Then a quit: the session manager's SIGTERM or the window
+// manager's close. The game ends, saved; how long after the quit is printed.
+TEST_F(DesktopWindow, AQuitAfterAFloodOfEventsEndsTheGame) {
+    constexpr int kBurstEvents = 20000;
+    enum class Flood { Clicks, FocusChanges };
     struct Case {
         const char* name;
+        Flood flood;
+        int bursts;
         bool signal;  // else the window manager's close
     };
-    const Case cases[] = {{"SIGTERM", true}, {"the window manager's close", false}};
+    const Case cases[] = {
+        {"clicks, SIGTERM", Flood::Clicks, 9, true},
+        {"clicks, the window manager's close", Flood::Clicks, 9, false},
+        {"focus changes, SIGTERM", Flood::FocusChanges, 1, true},
+        {"focus changes, the window manager's close", Flood::FocusChanges, 1, false},
+    };
     for (const Case& test : cases) {
         const std::string home = MakeTemporaryDirectory();
         GameProcess process({}, home);
@@ -255,9 +263,19 @@ TEST_F(DesktopWindow, AQuitAfterFloodsOfClicksEndsTheGame) {
         // Over the window, clear of the title menu's buttons.
         const DesktopSession::Box box = desktop_.BoxOf(window);
         desktop_.WarpPointer(box.left + box.width * 600 / 640, box.top + box.height * 20 / 480);
+        // The focus goes back and forth between the game and a small window of another program.
+        const Window other = desktop_.CoverWith({0, 0, 8, 8});
+        Display* display = desktop_.Connection();
         const long long floodStart = NowMilliseconds();
-        for (int burst = 0; burst < kBursts; burst++)
-            process.FloodWithClicks(1, kBurstClicks);
+        for (int burst = 0; burst < test.bursts; burst++) {
+            if (test.flood == Flood::Clicks) {
+                process.FloodWithClicks(1, kBurstEvents);
+                continue;
+            }
+            for (int change = 0; change < kBurstEvents; change++)
+                XSetInputFocus(display, change % 2 ? other : window, RevertToParent, CurrentTime);
+            XSync(display, False);
+        }
         const long long quitSent = NowMilliseconds();
         if (test.signal)
             process.Terminate();
@@ -265,10 +283,11 @@ TEST_F(DesktopWindow, AQuitAfterFloodsOfClicksEndsTheGame) {
             desktop_.CloseFromWindowManager(window);
         EXPECT_EQ(process.WaitForExit(kQuitAfterFloodTimeout), 0) << test.name << "\n"
                                                                   << process.Describe();
-        std::printf("%s after %d x %d clicks sent in %lld ms: the game ended %lld ms after it\n",
-                    test.name, kBursts, kBurstClicks, quitSent - floodStart,
+        std::printf("%s, %d x %d sent in %lld ms: the game ended %lld ms after the quit\n",
+                    test.name, test.bursts, kBurstEvents, quitSent - floodStart,
                     NowMilliseconds() - quitSent);
         EXPECT_EQ(CountLines(ReadTextFile(home + kOptionsFile)), 138) << test.name;
+        desktop_.Uncover(other);
     }
 }
 
