@@ -27,9 +27,9 @@ packages=(
 )
 for option in "$@"; do
   case "$option" in
-    --tests) packages+=(xvfb xauth libx11-dev libxtst-dev zlib1g-dev libgtest-dev openbox xdotool clang
+    --tests) packages+=(xvfb xauth libx11-dev libxtst-dev libxfixes-dev zlib1g-dev libgtest-dev openbox xdotool clang
                         libclang-rt-14-dev desktop-file-utils appstream man-db pulseaudio
-                        pulseaudio-utils libcaca0 libsdl2-dev)
+                        pulseaudio-utils libcaca0 libsdl2-dev valgrind)
              classic_sdl=yes ;;
     --checks) packages+=(clang-format clang-tidy) ;;
     --tools) packages+=(python3 python3-cairo python3-pil fonts-dejavu-core fonts-play fonts-eurofurence fonts-league-spartan) ;;

@@ -1,6 +1,7 @@
 // Keyboard, mouse and joysticks sampled once per frame, plus the window events.
 #include "input.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "game.h"
@@ -47,13 +48,12 @@ constexpr struct {
 constexpr int kArrowKeyCount = sizeof kArrowKeys / sizeof kArrowKeys[0];
 static_assert(kArrowKeyCount == 4, "four arrow keys");
 
-// The most events one frame handles: a flood of events (tens of thousands from a broken
-// device or a client) then costs each frame a bounded time, and the rest wait in the queue,
-// in order, for the next frames.
-constexpr int kEventsPerFrame = 64;
+// The most events SDL's queue holds; what comes while it is full is lost.
+constexpr int kEventQueueSize = 128;
 // What a frame of input delay drops from the queue: the presses and releases of the keys,
-// the mouse and the joysticks, which the delay means to ignore. The window's own events
-// (close, focus, resize) wait for the first frame after the delay.
+// the mouse and the joysticks, which the delay means to ignore (a double-click's second
+// click, a Return held a little long). Escape and the window's own events (close, focus,
+// resize) wait for the first frame after the delay.
 constexpr Uint32 kDeviceEventMask = SDL_KEYEVENTMASK | SDL_MOUSEEVENTMASK | SDL_JOYEVENTMASK;
 
 constexpr Uint32 kEscapeFrameLock = 17;  // milliseconds per frame once Escape was pressed
@@ -66,6 +66,17 @@ Sint16 AxisValue(const JoystickSnapshot& joystick, int axis) {
 bool ButtonHeld(const JoystickSnapshot& joystick, int button) {
     if (button < 0 || button >= joystick.ButtonCount || button >= kMappableButtons) return false;
     return joystick.Buttons[button] != 0;
+}
+
+// A close request is taken as the window's events are fetched, never from the queue: a
+// flood of clicks or focus changes that keeps the queue full cannot lose it, and it waits
+// through an input delay as the queue does.
+std::atomic<bool> closeRequested{false};
+
+int TakeCloseRequest(const SDL_Event* event) {
+    if (event->type != SDL_QUIT) return 1;
+    closeRequested = true;
+    return 0;
 }
 
 bool IsButtonAction(Uint8 action) {
@@ -208,10 +219,13 @@ Input::Input()
     // quit or a key. Classic SDL 1.2 empties the whole queue when an event type is
     // ignored, so what the window already got (a close sent while the game started) is
     // taken out first and put back after.
-    SDL_Event waiting[kEventsPerFrame];
+    // Setting the close request's filter empties the queue the same way.
+    SDL_Event waiting[kEventQueueSize];
     SDL_PumpEvents();
-    const int waitingCount = SDL_PeepEvents(waiting, kEventsPerFrame, SDL_GETEVENT,
+    const int waitingCount = SDL_PeepEvents(waiting, kEventQueueSize, SDL_GETEVENT,
                                             SDL_ALLEVENTS & ~SDL_MOUSEMOTIONMASK);
+    closeRequested = false;
+    SDL_SetEventFilter(TakeCloseRequest);
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
     for (int event = 0; event < waitingCount; event++)
         SDL_PushEvent(&waiting[event]);
@@ -266,23 +280,43 @@ char Input::TranslateKey(SDLKey key, bool shiftHeld) const {
 
 namespace {
 
-// The next queued event of the kinds in the mask, while the frame's bound allows one more.
-bool NextEventOfFrame(Input& state, int handled, Uint32 eventMask) {
-    return handled < kEventsPerFrame &&
-           SDL_PeepEvents(&state.Event, 1, SDL_GETEVENT, eventMask) > 0;
-}
-
 bool MouseButtonHeld(Uint8 mouseButtons, int button) {
     return (mouseButtons & (1u << button)) != 0;
 }
 
+bool WaitsThroughDelay(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN) return event.key.keysym.sym == SDLK_ESCAPE;
+    return (SDL_EVENTMASK(event.type) & kDeviceEventMask) == 0;
+}
+
 // During an input delay the presses made in it are dropped; a mouse button pressed in it
-// and still held after it is no new press either.
+// and still held after it is no new press either. What waits for the delay's end is kept in
+// order, one of each kind (the last size of the window), so that a flood of focus changes
+// through a long delay cannot fill the queue.
 void DropDevicePresses(Input& state) {
     SDL_PumpEvents();
-    int dropped = 0;
-    while (NextEventOfFrame(state, dropped, kDeviceEventMask))
-        dropped++;
+    SDL_Event kept[SDL_NUMEVENTS];
+    int keptCount = 0;
+    int keptOfType[SDL_NUMEVENTS];
+    for (int& slot : keptOfType)
+        slot = -1;
+    SDL_Event queued[kEventQueueSize];
+    int taken = 0;
+    while ((taken = SDL_PeepEvents(queued, kEventQueueSize, SDL_GETEVENT, SDL_ALLEVENTS)) > 0) {
+        for (int index = 0; index < taken; index++) {
+            const SDL_Event& event = queued[index];
+            if (event.type >= SDL_NUMEVENTS || !WaitsThroughDelay(event)) continue;
+            int& slot = keptOfType[event.type];
+            if (slot < 0) {
+                slot = keptCount++;
+                kept[slot] = event;
+            } else if (event.type == SDL_VIDEORESIZE) {
+                kept[slot] = event;
+            }
+        }
+    }
+    for (int index = 0; index < keptCount; index++)
+        SDL_PushEvent(&kept[index]);
     const Uint8 mouseButtons = SDL_GetMouseState(nullptr, nullptr);
     for (int button = 0; button < kMouseButtonsRead; button++)
         state.MouseButtonWasClicked[button] = MouseButtonHeld(mouseButtons, button);
@@ -298,9 +332,11 @@ DeviceReadings ReadDevices(Input& state) {
     bool resized = false;
     SDL_ResizeEvent lastResize{};
     // The window's events are fetched once per frame, not again for every event read as
-    // polling does, so that the frame's reading ends with what that one fetch brought.
+    // polling does, so that the frame's reading ends with what that one fetch brought: all
+    // of it, up to a close request. The close request taken as it came follows them.
     SDL_PumpEvents();
-    for (int handled = 0; NextEventOfFrame(state, handled, SDL_ALLEVENTS); handled++) {
+    while (!readings.WindowClosed &&
+           SDL_PeepEvents(&state.Event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
         const SDL_Event& event = state.Event;
         switch (event.type) {
             case SDL_QUIT:
@@ -337,6 +373,7 @@ DeviceReadings ReadDevices(Input& state) {
                 break;
         }
     }
+    if (closeRequested.exchange(false)) readings.WindowClosed = true;
     if (resized && !ResizeWindow(lastResize.w, lastResize.h)) return readings;
 
     // An arrow tapped between two frames is up again when they are read, but its key-down

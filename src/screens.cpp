@@ -88,6 +88,8 @@ Screens::Screens()
 Screens::~Screens() {}
 
 void Screens::DisplayCurrentScreen() {
+    // The mouse works every screen but the board, where the pointer would hide the maze.
+    visuals->ShowPointer(ScreenToDisplay != kScreenPlayingGame);
     if (ScreenToDisplay >= kNumberOfScreenNumbers) return;
     const ScreenFunction screen = kScreenFunctions[ScreenToDisplay].Function;
     if (screen != nullptr) (this->*screen)();

@@ -176,6 +176,13 @@ bool Visuals::HasGLContext() const {
     return Screen != nullptr;
 }
 
+void Visuals::ShowPointer(bool shown) {
+    if (!HasGLContext()) return;
+    const int wanted = shown ? SDL_ENABLE : SDL_DISABLE;
+    // Asked every frame: the pointer is changed only when it is not as wanted.
+    if (SDL_ShowCursor(SDL_QUERY) != wanted) SDL_ShowCursor(wanted);
+}
+
 bool Visuals::SetResizedVideoMode(int width, int height) {
     ForgetHeldScreenPicture();
     WindowSizeSettled = false;

@@ -156,6 +156,8 @@ public:
     bool SetResizedVideoMode(int width, int height);
     // True while the textures made so far belong to the current OpenGL context.
     bool TexturesSurvived() const;
+    // Shows or hides the mouse pointer over the window; nothing without a window.
+    void ShowPointer(bool shown);
 
     // The file under data/graphics/ that sprite number holds, or null for none.
     static const char* SpriteImageFile(int number);

@@ -22,7 +22,8 @@ constexpr Uint32 kTextureAlphaMask = kBigEndian ? 0x000000FF : 0xFF000000;
 // Called on the main thread before a worker starts. SDL finds the processor's
 // features the first time it is asked, without a lock: asked here first, the
 // workers and the main thread only read them (a set found half while the mixer
-// started once left it without its sample converters). And the workers'
+// started once left it without its sample converters). SDL_image starts its PNG
+// decoder on the first load the same way, so it is started here too. And the workers'
 // allocations are kept in the main thread's heap (unless the player sets the
 // heaps himself): the C library would otherwise give each worker a heap of its
 // own, and the pictures freed into those heaps after their upload would stay in

@@ -81,6 +81,7 @@ namespace visuals_local {
 
 void PrepareForWorkers() {
     SDL_HasSSE2();
+    IMG_Init(IMG_INIT_PNG);
     if (!std::getenv("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, 1);
 }
 

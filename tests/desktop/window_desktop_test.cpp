@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "desktop_session.h"
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int kStartTimeout = 20000;
 constexpr int kSettleTimeout = 20000;
+// The X server's backlog of a flood is worked through before a quit behind it is read.
+constexpr int kQuitAfterFloodTimeout = 60000;
 constexpr int kLogosTimeout = 30000;  // both logos shown to their end, and the fades
 constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
 constexpr const char* kResizedLine = "SDL+OpenGL window resized\n";
@@ -210,6 +213,82 @@ TEST_F(DesktopWindow, ClosingFromTheWindowManagerQuitsSavesAndExitsZero) {
     EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Describe();
     EXPECT_NE(process.Output().find("...Quit game\n"), std::string::npos) << process.Output();
     EXPECT_EQ(CountLines(ReadTextFile(home_ + kOptionsFile)), 138);
+}
+
+// A flood of clicks over the window (a stuck button, a misbehaving program) fills the game's
+// event queue; the window manager's close that follows it still ends the game, saved.
+TEST_F(DesktopWindow, ClosingFromTheWindowManagerAfterAFloodOfClicksQuits) {
+    constexpr int kClicks = 20000;
+    GameProcess process({}, home_);
+    const Window window = StartOnTheStillTitle(process);
+    ASSERT_NE(window, 0u) << process.Describe();
+    // Over the window, clear of the title menu's buttons.
+    const DesktopSession::Box box = desktop_.BoxOf(window);
+    desktop_.WarpPointer(box.left + box.width * 600 / 640, box.top + box.height * 20 / 480);
+    const long long floodStart = NowMilliseconds();
+    process.FloodWithClicks(1, kClicks);
+    const long long closeSent = NowMilliseconds();
+    desktop_.CloseFromWindowManager(window);
+    EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Describe();
+    std::printf("%d clicks sent in %lld ms; the game ended %lld ms after the close\n", kClicks,
+                closeSent - floodStart, NowMilliseconds() - closeSent);
+    EXPECT_NE(process.Output().find("...Quit game\n"), std::string::npos) << process.Output();
+    EXPECT_EQ(CountLines(ReadTextFile(home_ + kOptionsFile)), 138);
+}
+
+// Floods over the window, as a stuck device or a program gone wrong sends them: nine bursts
+// of twenty thousand clicks, or twenty thousand focus changes (each of which costs SDL a
+// round trip to the X server). Then a quit: the session manager's SIGTERM or the window
+// manager's close. The game ends, saved; how long after the quit is printed.
+TEST_F(DesktopWindow, AQuitAfterAFloodOfEventsEndsTheGame) {
+    constexpr int kBurstEvents = 20000;
+    enum class Flood { Clicks, FocusChanges };
+    struct Case {
+        const char* name;
+        Flood flood;
+        int bursts;
+        bool signal;  // else the window manager's close
+    };
+    const Case cases[] = {
+        {"clicks, SIGTERM", Flood::Clicks, 9, true},
+        {"clicks, the window manager's close", Flood::Clicks, 9, false},
+        {"focus changes, SIGTERM", Flood::FocusChanges, 1, true},
+        {"focus changes, the window manager's close", Flood::FocusChanges, 1, false},
+    };
+    for (const Case& test : cases) {
+        const std::string home = MakeTemporaryDirectory();
+        GameProcess process({}, home);
+        const Window window = StartOnTheStillTitle(process);
+        ASSERT_NE(window, 0u) << test.name << process.Describe();
+        // Over the window, clear of the title menu's buttons.
+        const DesktopSession::Box box = desktop_.BoxOf(window);
+        desktop_.WarpPointer(box.left + box.width * 600 / 640, box.top + box.height * 20 / 480);
+        // The focus goes back and forth between the game and a small window of another program.
+        const Window other = desktop_.CoverWith({0, 0, 8, 8});
+        Display* display = desktop_.Connection();
+        const long long floodStart = NowMilliseconds();
+        for (int burst = 0; burst < test.bursts; burst++) {
+            if (test.flood == Flood::Clicks) {
+                process.FloodWithClicks(1, kBurstEvents);
+                continue;
+            }
+            for (int change = 0; change < kBurstEvents; change++)
+                XSetInputFocus(display, change % 2 ? other : window, RevertToParent, CurrentTime);
+            XSync(display, False);
+        }
+        const long long quitSent = NowMilliseconds();
+        if (test.signal)
+            process.Terminate();
+        else
+            desktop_.CloseFromWindowManager(window);
+        EXPECT_EQ(process.WaitForExit(kQuitAfterFloodTimeout), 0) << test.name << "\n"
+                                                                  << process.Describe();
+        std::printf("%s, %d x %d sent in %lld ms: the game ended %lld ms after the quit\n",
+                    test.name, test.bursts, kBurstEvents, quitSent - floodStart,
+                    NowMilliseconds() - quitSent);
+        EXPECT_EQ(CountLines(ReadTextFile(home + kOptionsFile)), 138) << test.name;
+        desktop_.Uncover(other);
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ constexpr int kQuitTimeout = 15000;
 constexpr int kStartButtonX = 320;
 constexpr int kStartButtonY = 196;
 constexpr const char* kBoardLoaded = "Tile map BMPtoARRAY loaded\n";
+constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
 
 long long NowMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -74,6 +75,23 @@ TEST(InputEndToEnd, ADoubleClickOnStartShowsTheOpeningScene) {
     EXPECT_TRUE(process.WaitForOutput(kBoardLoaded, 3000)) << "a click skips the scene";
     process.Terminate();
     EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << process.Describe();
+}
+
+// Escape pressed within the input delay of a menu move waits for the delay's end: on the
+// title it quits the game, which saves the session, as Escape does outside a delay.
+TEST(InputEndToEnd, EscapeRightAfterAMenuMoveQuitsFromTheTitle) {
+    const std::string home = MakeTemporaryDirectory();
+    GameProcess process({}, home);
+    ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
+    SkipLogos(process);
+    SleepMilliseconds(700);  // past the input delay of the last click, on a slow machine too
+    // Down held 40 ms moves the highlight and delays the input for eleven frames; Escape
+    // comes 40 ms later, inside them.
+    process.TapKey("Down");
+    process.TapKey("Escape");
+    EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << "Escape was lost\n" << process.Describe();
+    EXPECT_NE(process.Output().find("...Quit game\n"), std::string::npos) << process.Output();
+    EXPECT_NE(ReadTextFile(home + kOptionsFile), "") << "the session was not saved";
 }
 
 // Five taps of Down, each shorter than a frame, move the title menu's highlight from "Start!"

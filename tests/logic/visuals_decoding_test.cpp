@@ -55,3 +55,21 @@ TEST(SpriteDecodingWithoutWindow, TheEndOfTheVisualsEndsADecodingUnderWay) {
     EXPECT_EQ(LiveSurfaceCount(), surfacesBefore);
     EXPECT_NE(output.find("SDL+OpenGL successfully closed\n"), std::string::npos) << output;
 }
+
+// Both workers begin their first picture loads, which start the picture library, side by
+// side. The race check runs this case under helgrind.
+TEST(SpriteDecodingWithoutWindow, BothWorkersStartTheirFirstPicturesAtOnce) {
+    testing::internal::CaptureStdout();
+    {
+        Visuals headless;
+        MeetAtTheNextPictureLoads(2);
+        headless.StartDecodingSprites();
+        ASSERT_GE(headless.DecodingThreads.size(), 2u);
+        // The first rows that have a picture file of their own.
+        for (const int row : {0, 2, 3, 4}) {
+            const Visuals::DecodedPicture& picture = headless.TakeDecodedSprite(row);
+            EXPECT_NE(picture.Surface, nullptr) << "row " << row << ": " << picture.Failure;
+        }
+    }
+    testing::internal::GetCapturedStdout();
+}

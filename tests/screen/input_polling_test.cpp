@@ -1,5 +1,6 @@
 // In a window, with real X input: keys, arrows, the mouse, short presses, the input delay, Escape.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,6 +67,36 @@ void PushResize(int width, int height) {
     event.resize.w = width;
     event.resize.h = height;
     ASSERT_EQ(SDL_PushEvent(&event), 0);
+}
+
+void PushKeyDown(SDLKey key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    ASSERT_EQ(SDL_PushEvent(&event), 0);
+}
+
+// The close request a window manager sends when the player closes the window.
+void SendCloseFromTheDesktop() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_GT(SDL_GetWMInfo(&info), 0);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = info.info.x11.window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, info.info.x11.window, False, NoEventMask, &close);
+    XSync(display, False);
+    XCloseDisplay(display);
+    // Synced, the server has written it to the game's connection: it is there to be read.
+    pollfd gameConnection{ConnectionNumber(info.info.x11.display), POLLIN, 0};
+    ASSERT_EQ(poll(&gameConnection, 1, 10000), 1);
 }
 
 // What a resize must leave as it was: every GUI record but its texture.
@@ -328,9 +359,9 @@ TEST(InputPolling, AnArrowTappedWithinOneFrameSteersTheHero) {
     EXPECT_EQ(logic->PlayerDirection, kDirectionLeft);
 }
 
-// The input delay after a press means to ignore the presses made during it: a key tapped,
-// a click, a button pressed and still held when it ends. Held keys count again after it,
-// and the window's own events wait for its end.
+// The input delay after a press means to ignore the presses that activate or skip made
+// during it: a key tapped, Return, Space, a click, a button pressed and still held when it
+// ends. Held keys count again after it.
 TEST(InputPolling, DelayDropsThePressesMadeDuringIt) {
     RunningGame running;
     PressKey("Down");
@@ -339,14 +370,11 @@ TEST(InputPolling, DelayDropsThePressesMadeDuringIt) {
     const int delay = 4;
     input->DelayAllUserInput = delay;
     screens->ExitToTitleScreen = false;
-    TapKey("g");
-    TapKey("Escape");
+    for (const char* key : {"g", "Return", "space"})
+        TapKey(key);
     PressMouseButton(1);
     ReleaseMouseButton(1);
     PressMouseButton(2);
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    ASSERT_EQ(SDL_PushEvent(&quit), 0);
     for (int frame = 0; frame <= delay; frame++) {
         RunFrames(1);
         EXPECT_EQ(input->KeyOnKeyboardPressedByUser, 0) << frame;
@@ -355,9 +383,7 @@ TEST(InputPolling, DelayDropsThePressesMadeDuringIt) {
         EXPECT_EQ(input->DelayAllUserInput, delay - 1 - frame);
     }
     RunFrames(1);
-    EXPECT_EQ(input->KeyOnKeyboardPressedByUser, kQuitRequest)
-        << "the close request waited for the end, the key tapped in the delay was dropped";
-    EXPECT_FALSE(screens->ExitToTitleScreen) << "so was Escape";
+    EXPECT_EQ(input->KeyOnKeyboardPressedByUser, 0) << "the keys tapped in the delay were dropped";
     EXPECT_FALSE(input->MouseButtonPressed[0]) << "and the click";
     EXPECT_FALSE(input->MouseButtonPressed[1]) << "and the button pressed in it, still held";
     EXPECT_EQ(input->JoystickDirection[kInputCombined], 5) << "the key held through it counts";
@@ -366,6 +392,51 @@ TEST(InputPolling, DelayDropsThePressesMadeDuringIt) {
     ReleaseMouseButton(1);
     Poll();
     EXPECT_TRUE(input->MouseButtonPressed[0]) << "a click outside a delay counts";
+}
+
+// Escape and the close request made during an input delay wait in the queue and are read,
+// in order, in the first frame after it, whatever activating presses came among them.
+TEST(InputPolling, EscapeAndTheCloseRequestWaitThroughTheDelay) {
+    RunningGame running;
+    struct Case {
+        const char* name;
+        Uint8 screen;
+        bool closeRequest;
+        char code;               // after the delay
+        bool exitToTitleScreen;  // after the delay
+    };
+    const Case cases[] = {
+        {"Escape on the title quits", kScreenTitle, false, kQuitRequest, false},
+        {"Escape elsewhere leaves the screen", kQuietScreen, false, 0, true},
+        {"Escape and the close request", kQuietScreen, true, kQuitRequest, true},
+    };
+    const int delay = 10;
+    for (const Case& test : cases) {
+        screens->ScreenToDisplay = test.screen;
+        screens->ScreenTransitionStatus = kFadeShown;
+        screens->ExitToTitleScreen = false;
+        game->FrameLock = 27;
+        input->DelayAllUserInput = delay;
+        Poll();
+        TapKey("Return");
+        TapKey("Escape");
+        PressMouseButton(1);
+        ReleaseMouseButton(1);
+        if (test.closeRequest) SendCloseFromTheDesktop();
+        while (input->DelayAllUserInput >= 0) {
+            Poll();
+            ASSERT_EQ(input->KeyOnKeyboardPressedByUser, 0) << test.name;
+            ASSERT_FALSE(screens->ExitToTitleScreen) << test.name;
+        }
+        Poll();
+        EXPECT_EQ(input->KeyOnKeyboardPressedByUser, test.code) << test.name;
+        EXPECT_EQ(screens->ExitToTitleScreen, test.exitToTitleScreen) << test.name;
+        EXPECT_EQ(game->FrameLock, 17u) << test.name << ": Escape was read";
+        EXPECT_FALSE(input->MouseButtonPressed[0]) << test.name << ": the click was dropped";
+        Poll();
+        EXPECT_EQ(input->KeyOnKeyboardPressedByUser, 0) << test.name << ": read once";
+    }
+    screens->ScreenToDisplay = kQuietScreen;
 }
 
 TEST(InputPolling, EscapeLeavesTheScreenOrQuitsOnTheTitle) {
@@ -398,25 +469,47 @@ TEST(InputPolling, EscapeLeavesTheScreenOrQuitsOnTheTitle) {
 
 TEST(InputPolling, ClosingTheWindowAsksToQuit) {
     RunningGame running;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_GT(SDL_GetWMInfo(&info), 0);
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = info.info.x11.window;
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, info.info.x11.window, False, NoEventMask, &close);
-    XSync(display, False);
-    XCloseDisplay(display);
-    usleep(3000);
+    SendCloseFromTheDesktop();
     EXPECT_TRUE(RunFramesUntil([] { return !MainLoopShouldRun(); }, 5));
     EXPECT_EQ(input->KeyOnKeyboardPressedByUser, kQuitRequest);
     EXPECT_TRUE(game->ExitGame);
+}
+
+// A frame reads every event that waits, however many: the last key of a long burst is the
+// frame's key.
+TEST(InputPolling, AFrameReadsEveryPendingEvent) {
+    RunningGame running;
+    constexpr int kBurst = 120;
+    for (int event = 0; event < kBurst; event++)
+        PushKeyDown(event + 1 < kBurst ? SDLK_a : SDLK_b);
+    Poll();
+    EXPECT_EQ(input->KeyOnKeyboardPressedByUser, 'b');
+    Poll();
+    EXPECT_EQ(input->KeyOnKeyboardPressedByUser, 0) << "nothing was left for the next frame";
+}
+
+// A queue kept full by a flood has no room for the desktop's close request; it is taken as
+// it comes all the same, during an input delay too.
+TEST(InputPolling, ACloseRequestBehindAFullQueueIsNotLost) {
+    for (const int delay : {-1, 3}) {
+        RunningGame running;
+        SDL_Event focus{};
+        focus.type = SDL_ACTIVEEVENT;
+        focus.active.gain = 1;
+        focus.active.state = SDL_APPINPUTFOCUS;
+        int queued = 0;
+        while (SDL_PushEvent(&focus) == 0)
+            queued++;
+        ASSERT_GT(queued, 100) << "the queue is full";
+        input->DelayAllUserInput = delay;
+        SendCloseFromTheDesktop();
+        for (int frame = 0; frame <= delay; frame++) {
+            Poll();
+            ASSERT_EQ(input->KeyOnKeyboardPressedByUser, 0) << "delay " << delay;
+        }
+        Poll();
+        EXPECT_EQ(input->KeyOnKeyboardPressedByUser, kQuitRequest) << "delay " << delay;
+    }
 }
 
 TEST(InputPolling, ResizeKeepsEveryTextureWorkingAndTheButtons) {

@@ -7,6 +7,8 @@
 // The test programs are linked with the linker's --wrap for the functions below,
 // so every call of them from our code arrives here first.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -45,6 +47,22 @@ std::map<SDL_Surface*, std::uintptr_t>& LiveSurfaces() {
 // The game decodes pictures on worker threads as well.
 std::mutex liveSurfacesLock;
 
+// The loads still awaited at the meeting; 0: no meeting, the loads go on at once.
+std::atomic<int> loadsToMeet{0};
+std::mutex meetingLock;
+std::condition_variable meetingComplete;
+
+void MeetOtherLoads() {
+    if (loadsToMeet.load() == 0) return;
+    std::unique_lock<std::mutex> hold(meetingLock);
+    if (loadsToMeet.load() == 0) return;
+    if (--loadsToMeet == 0) {
+        meetingComplete.notify_all();
+        return;
+    }
+    meetingComplete.wait(hold, [] { return loadsToMeet.load() == 0; });
+}
+
 __attribute__((noinline)) SDL_Surface* Track(SDL_Surface* surface) {
     if (!surface) return surface;
     const std::lock_guard<std::mutex> hold(liveSurfacesLock);
@@ -68,6 +86,7 @@ SDL_Surface* __wrap_SDL_LoadBMP_RW(SDL_RWops* source, int freeSource) {
 }
 
 SDL_Surface* __wrap_IMG_Load(const char* file) {
+    MeetOtherLoads();
     return Track(__real_IMG_Load(file));
 }
 
@@ -98,4 +117,9 @@ void __wrap_SDL_FreeSurface(SDL_Surface* surface) {
 size_t LiveSurfaceCount() {
     const std::lock_guard<std::mutex> hold(liveSurfacesLock);
     return LiveSurfaces().size();
+}
+
+void MeetAtTheNextPictureLoads(int threads) {
+    const std::lock_guard<std::mutex> hold(meetingLock);
+    loadsToMeet = threads;
 }
