@@ -5,7 +5,8 @@
 #             openbox for the desktop tests, xdotool for the soak, clang with
 #             libFuzzer for the fuzz targets, the checkers of the desktop menu
 #             entry, metainfo and manual page, a PulseAudio server with its
-#             recorder, SDL 2's headers for the tests' virtual pad, and classic
+#             recorder, SDL 2's headers for the tests' virtual pad, valgrind for
+#             the check that the picture decoders never race, and classic
 #             SDL 1.2, unpacked privately from its package, with what it needs
 #             beside the system's);
 #   --checks  the source checks of the test command (clang-format, clang-tidy);
