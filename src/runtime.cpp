@@ -156,6 +156,8 @@ void StartUpGame(int argc, char** argv) {
     if (!visuals->SetupGameWindow(static_cast<int>(runtime->getWidth()),
                                   static_cast<int>(runtime->getHeight())))
         game->CoreFailure = true;
+    // While the sprite pictures decode on their worker threads.
+    visuals->WarmDrawingStates();
     if (!visuals->LoadFontsIntoMemory()) game->CoreFailure = true;
     // The credits render on a worker thread while the sprites upload.
     visuals->StartRenderingTexts();
