@@ -225,10 +225,11 @@ constexpr DrawingState kDrawingStates[] = {
     {GL_RGBA, GL_NEAREST, false},  // opaque pictures, blending paused
     {GL_RGBA, GL_NEAREST, true},   // sprites on whole pixels, the fade's tiles
     {GL_RGBA, GL_LINEAR, true},    // smooth sprites, texts and widgets
+    {GL_RGBA, GL_LINEAR, false},   // opaque smooth pictures in a stretched window
     {GL_RGB, GL_NEAREST, false},   // the picture held beneath a fade
     {0, GL_NEAREST, true},         // the options screen's bars and lines
 };
-static_assert(sizeof(kDrawingStates) / sizeof(kDrawingStates[0]) == 5, "five drawing states");
+static_assert(sizeof(kDrawingStates) / sizeof(kDrawingStates[0]) == 6, "six drawing states");
 
 }  // namespace
 

@@ -100,18 +100,30 @@ void __wrap_glCopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint
 
 // The rasteriser compiles pixel code for each combination of states the first
 // time it draws with it, for tens of milliseconds: a frame of play that did so
-// would be late. Every combination a whole game draws with (at the window's
-// own size and stretched full screen, where smooth pictures filter linearly)
+// would be late. Every combination a whole game draws with (in the window as it
+// opens and stretched by the player, where smooth pictures filter linearly)
 // must have been drawn with while the game started.
 TEST(VisualsDrawingStates, AWholeGameDrawsWithNoStateTheStartDidNotWarm) {
-    const std::vector<std::vector<std::string>> windowSizes = {{}, {"960", "600"}};
-    for (const std::vector<std::string>& size : windowSizes) {
-        const std::string name = size.empty() ? "640 by 480" : size[0] + " by " + size[1];
-        const std::set<DrawingState> warmed = RecordedDuring([&size] { StartGame(size); });
+    struct WindowSize {
+        int width, height;
+    };
+    for (const WindowSize size : {WindowSize{640, 480}, WindowSize{960, 600}}) {
+        const std::string name = std::to_string(size.width) + " by " + std::to_string(size.height);
+        const std::set<DrawingState> warmed = RecordedDuring([] { StartGame(); });
         ASSERT_FALSE(game->CoreFailure) << name;
         const char* stalled = nullptr;
-        const std::set<DrawingState> played = RecordedDuring(
-            [&stalled] { stalled = PlayScriptedWholeGame([](const char*) { RunFrames(1); }); });
+        const std::set<DrawingState> played = RecordedDuring([&stalled, size] {
+            if (size.width != visuals->ScreenWidth || size.height != visuals->ScreenHeight) {
+                // A player's own stretch of the window: the real resize event.
+                SDL_Event event{};
+                event.type = SDL_VIDEORESIZE;
+                event.resize.w = size.width;
+                event.resize.h = size.height;
+                SDL_PushEvent(&event);
+            }
+            stalled = PlayScriptedWholeGame([](const char*) { RunFrames(1); });
+        });
+        EXPECT_EQ(visuals->ScreenWidth, size.width) << name;
         StopGame();
         ASSERT_EQ(stalled, nullptr) << name << ": the whole game stalled at " << stalled;
         EXPECT_GE(played.size(), 5u) << name << ": too few states seen for a whole game";
