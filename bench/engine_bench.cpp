@@ -1,13 +1,14 @@
 // Start-up, frame pacing and CPU figures of the real game in a window on the
 // X server of DISPLAY (run it under xvfb-run). Prints figures; asserts nothing.
 //
-//   engine_bench            the frame figures: pacing, playing screen on boards
-//                           1 and 5, fade, idle menu (medians of three rounds)
+//   engine_bench [game options]
+//                           the frame figures: pacing, playing screen on boards
+//                           1 and 5, fade, idle menu (medians of three rounds);
+//                           the options are the game's own (--width, --height)
 //   engine_bench --startup  start-up to the first presented frame and its steps
-//   engine_bench --whole-game [width height]
+//   engine_bench --whole-game [game options]
 //                           the longest frames and draw calls of a scripted whole
-//                           game (tests/support/whole_game.h) in a window of the
-//                           size, 640 by 480 by default
+//                           game (tests/support/whole_game.h)
 //
 // The library calls that make up start-up and drawing are counted and timed
 // through the linker's --wrap (see CMakeLists.txt), so the game's code runs
@@ -403,8 +404,8 @@ struct FrameRecord {
 
 constexpr double kOverBudgetSlackMs = 3.0;
 
-int WholeGameFigures(const std::vector<std::string>& windowSize) {
-    StartGame(windowSize);
+int WholeGameFigures(const std::vector<std::string>& options) {
+    StartGame(options);
     RunMainLoopPass(false);
     std::vector<FrameRecord> frames;
     const char* stalled = PlayScriptedWholeGame([&frames](const char* step) {
@@ -453,8 +454,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--whole-game") == 0)
         return WholeGameFigures(std::vector<std::string>(argv + 2, argv + argc));
 
-    StartGame();
+    StartGame(std::vector<std::string>(argv + 1, argv + argc));
     RunMainLoopPass(false);
+    std::printf("window: %d by %d\n", visuals->ScreenWidth, visuals->ScreenHeight);
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("rasteriser threads (LP_NUM_THREADS): %s\n", threads ? threads : "driver default");
 
