@@ -143,6 +143,10 @@ public:
     Uint32 PresentedFrames;           // ages the text cache
 
     bool SetupGameWindow(int width, int height);
+    // The software rasteriser's threads for a window of the size: two for each
+    // 1920 by 1080 pixels begun, at most as many as the processors the game may
+    // run on, and never fewer than two.
+    static int RasteriserThreadsFor(int width, int height, int processors);
     // True once a window with an OpenGL context exists; loaders and drawers
     // do nothing without one.
     bool HasGLContext() const;
