@@ -6,7 +6,7 @@
 #   STARTUP_RUNS=n   start-up runs whose medians are printed (default 5)
 #   LP_NUM_THREADS   passed on to the software rasteriser, as for the game
 #   FLOOR_SIZES      window sizes of the playing-screen figures against the
-#                    floor (default "640x480 1920x1080")
+#                    floor (default "640x480 1920x1080 3840x2160")
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --tests
@@ -84,7 +84,7 @@ against_floor() {
 }
 
 startup_threads=${LP_NUM_THREADS:-}
-for size in ${FLOOR_SIZES:-640x480 1920x1080}; do
+for size in ${FLOOR_SIZES:-640x480 1920x1080 3840x2160}; do
   width=${size%x*}
   height=${size#*x}
   # Full screen needs a screen of exactly the size; the window sits on a larger one.
