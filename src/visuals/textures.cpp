@@ -214,8 +214,8 @@ namespace {
 // Each way the game puts a picture on the screen. The software rasteriser
 // compiles its pixel code for each combination the first time it is drawn
 // with, on the main thread and for tens of milliseconds, and would do so in
-// the middle of play: at the first smooth sprite of a death, the first bar of
-// a menu or the first fade over a held picture.
+// the middle of a game: at the first bar of the options screen, the first fade
+// over a held picture, the first smooth picture in a stretched window.
 struct DrawingState {
     GLint TextureFormat;  // 0: a filled quad without a texture
     GLint Filter;
