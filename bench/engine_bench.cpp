@@ -406,7 +406,6 @@ constexpr double kOverBudgetSlackMs = 3.0;
 
 int WholeGameFigures(const std::vector<std::string>& options) {
     StartGame(options);
-    RunMainLoopPass(false);
     std::vector<FrameRecord> frames;
     const char* stalled = PlayScriptedWholeGame([&frames](const char* step) {
         const double budget = game->FrameLock;
@@ -421,6 +420,14 @@ int WholeGameFigures(const std::vector<std::string>& options) {
         std::printf("whole game: the script stalled at \"%s\"\n", stalled);
         return 1;
     }
+    // The first screen's passes, with the warm-up, are start-up, not play.
+    double longestStartMs = 0;
+    while (!frames.empty() && std::strcmp(frames.front().step, kStartStep) == 0) {
+        longestStartMs = std::max(longestStartMs, frames.front().ms);
+        frames.erase(frames.begin());
+    }
+    std::printf("whole game: longest pass of the first screen (start-up) %.1f ms\n",
+                longestStartMs);
     const FrameRecord* longest = &frames.front();
     const FrameRecord* longestDraw = &frames.front();
     const FrameRecord* longestOver = nullptr;
@@ -433,7 +440,7 @@ int WholeGameFigures(const std::vector<std::string>& options) {
         overBudget++;
         if (!longestOver || over > longestOver->ms - longestOver->budgetMs) longestOver = &frame;
     }
-    std::printf("whole game: %zu frames\n", frames.size());
+    std::printf("whole game: %zu frames after it\n", frames.size());
     std::printf("whole game: longest frame %.1f ms (budget %.0f ms), in \"%s\"\n", longest->ms,
                 longest->budgetMs, longest->step);
     std::printf("whole game: longest draw call %.1f ms, in \"%s\"\n", longestDraw->longestDrawMs,

@@ -156,8 +156,6 @@ void StartUpGame(int argc, char** argv) {
     if (!visuals->SetupGameWindow(static_cast<int>(runtime->getWidth()),
                                   static_cast<int>(runtime->getHeight())))
         game->CoreFailure = true;
-    // While the sprite pictures decode on their worker threads.
-    visuals->WarmDrawingStates();
     if (!visuals->LoadFontsIntoMemory()) game->CoreFailure = true;
     // The credits render on a worker thread while the sprites upload.
     visuals->StartRenderingTexts();
@@ -202,6 +200,11 @@ void RunMainLoopPass(bool waitForFrame) {
         visuals->DisplayScreenBufferOntoDisplay();
         if (game->Debug != 1) screens->ScreenIsDirty = false;
     }
+    // The first screen makes its own few drawing states with its first picture;
+    // the rest are made once it stands still, where no frame shows the time
+    // they take, and before any game: the first present comes sooner.
+    if (!visuals->DrawingStatesWarmed && screens->ScreenTransitionStatus == kFadeShown)
+        visuals->WarmDrawingStates();
 }
 
 int ShutDownGame() {

@@ -98,6 +98,7 @@ Visuals::Visuals()
       PresentedFrames(0),
       NextRowToDecode(0),
       BlendingPaused(false),
+      DrawingStatesWarmed(false),
       HeldPictureTexture(0),
       HeldPictureWidth(0),
       HeldPictureHeight(0),

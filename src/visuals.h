@@ -307,9 +307,10 @@ public:
     // Deletes a texture of the window's context (none without one) and sets it to 0.
     void ReleaseTexture(GLuint& texture);
     // Draws once with every combination of texture, filter and blending the game
-    // uses, touching no pixel, so that none is drawn with first in play; for each
-    // new OpenGL context, before its first picture.
+    // uses, touching no pixel, so that none is drawn with first in play: once
+    // the first screen stands still, and for each new OpenGL context.
     void WarmDrawingStates();
+    bool DrawingStatesWarmed;
     // Hands what is drawn so far to the GL; nothing without a window.
     void FlushDrawing();
     // The picture beneath a fade while it stands still: a copy of the window's

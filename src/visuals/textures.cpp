@@ -267,6 +267,7 @@ void Visuals::WarmDrawingStates() {
         EnableBlending();
     else
         glDisable(GL_BLEND);
+    DrawingStatesWarmed = true;
 }
 
 int Visuals::NextPowerOfTwo(int n) {

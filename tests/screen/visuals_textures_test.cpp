@@ -10,6 +10,7 @@
 #include "SDL_opengl.h"
 #include "game.h"
 #include "screen_harness.h"
+#include "screens.h"
 #include "visuals.h"
 #include "whole_game.h"
 
@@ -102,15 +103,24 @@ void __wrap_glCopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint
 // time it draws with it, for tens of milliseconds: a frame of play that did so
 // would be late. Every combination a whole game draws with (in the window as it
 // opens and stretched by the player, where smooth pictures filter linearly)
-// must have been drawn with while the game started.
+// must have been drawn with while the game started: up to the first screen
+// standing still.
 TEST(VisualsDrawingStates, AWholeGameDrawsWithNoStateTheStartDidNotWarm) {
     struct WindowSize {
         int width, height;
     };
     for (const WindowSize size : {WindowSize{640, 480}, WindowSize{960, 600}}) {
         const std::string name = std::to_string(size.width) + " by " + std::to_string(size.height);
-        const std::set<DrawingState> warmed = RecordedDuring([] { StartGame(); });
+        bool firstScreenShown = false;
+        const std::set<DrawingState> warmed = RecordedDuring([&firstScreenShown] {
+            StartGame();
+            firstScreenShown =
+                RunFramesUntil([] { return screens->ScreenTransitionStatus == kFadeShown; }, 1000);
+            RunFrames(1);
+        });
         ASSERT_FALSE(game->CoreFailure) << name;
+        ASSERT_TRUE(firstScreenShown) << name;
+        EXPECT_TRUE(visuals->DrawingStatesWarmed) << name;
         const char* stalled = nullptr;
         const std::set<DrawingState> played = RecordedDuring([&stalled, size] {
             if (size.width != visuals->ScreenWidth || size.height != visuals->ScreenHeight) {

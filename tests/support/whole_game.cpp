@@ -150,6 +150,11 @@ const char* PlayBoards(const WholeGamePass& runPass) {
 }  // namespace
 
 const char* PlayScriptedWholeGame(const WholeGamePass& runPass) {
+    // As every start: the first screen fades in and stands still for a pass.
+    if (!RunUntil(runPass, kStartStep,
+                  [] { return screens->ScreenTransitionStatus == kFadeShown; }))
+        return kStartStep;
+    runPass(kStartStep);
     // The opening scene is skipped at first, so that every picture of play is
     // first drawn in play.
     if (const char* stalled = PlayBoards(runPass)) return stalled;
