@@ -1,13 +1,19 @@
 // Start-up, frame pacing and CPU figures of the real game in a window on the
 // X server of DISPLAY (run it under xvfb-run). Prints figures; asserts nothing.
 //
-//   engine_bench            the frame figures: pacing, playing screen on boards
-//                           1 and 5, fade, idle menu (medians of three rounds)
+//   engine_bench [game options]
+//                           the frame figures: pacing, playing screen on boards
+//                           1 and 5, fade, idle menu (medians of three rounds);
+//                           the options are the game's own (--width, --height)
 //   engine_bench --startup  start-up to the first presented frame and its steps
+//   engine_bench --whole-game [game options]
+//                           the longest frames and draw calls of a scripted whole
+//                           game (tests/support/whole_game.h)
 //
 // The library calls that make up start-up and drawing are counted and timed
 // through the linker's --wrap (see CMakeLists.txt), so the game's code runs
 // exactly as it ships.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -26,6 +32,7 @@
 #include "screen_harness.h"
 #include "screens.h"
 #include "visuals.h"
+#include "whole_game.h"
 
 namespace {
 
@@ -82,6 +89,10 @@ CallClock clocks[kNumberOfClocks] = {
 };
 
 long drawCalls = 0;
+// The longest single draw call since it was last set to 0: the rasteriser
+// compiles the pixel code of a combination of states it has not drawn with
+// inside the draw.
+double longestDrawMs = 0;
 
 // The pictures are decoded on worker threads, so the clocks are shared.
 std::mutex clocksLock;
@@ -219,7 +230,9 @@ Mix_Chunk* __wrap_Mix_LoadWAV_RW(SDL_RWops* source, int freeSource) {
 void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     drawCalls++;
+    const double start = WallSeconds();
     __real_glDrawArrays(mode, first, count);
+    longestDrawMs = std::max(longestDrawMs, (WallSeconds() - start) * 1000.0);
 }
 }
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
@@ -379,13 +392,78 @@ int StartupFigures() {
     return 0;
 }
 
+// ---------------------------------------------------------------------------
+// The longest frames of a scripted whole game.
+
+struct FrameRecord {
+    const char* step;
+    double ms;
+    double budgetMs;
+    double longestDrawMs;
+};
+
+constexpr double kOverBudgetSlackMs = 3.0;
+
+int WholeGameFigures(const std::vector<std::string>& options) {
+    StartGame(options);
+    std::vector<FrameRecord> frames;
+    const char* stalled = PlayScriptedWholeGame([&frames](const char* step) {
+        const double budget = game->FrameLock;
+        longestDrawMs = 0;
+        const double start = WallSeconds();
+        RunMainLoopPass(false);
+        frames.push_back(
+            FrameRecord{step, (WallSeconds() - start) * 1000.0, budget, longestDrawMs});
+    });
+    StopGame();
+    if (stalled) {
+        std::printf("whole game: the script stalled at \"%s\"\n", stalled);
+        return 1;
+    }
+    // The first screen's passes, with the warm-up, are start-up, not play.
+    double longestStartMs = 0;
+    while (!frames.empty() && std::strcmp(frames.front().step, kStartStep) == 0) {
+        longestStartMs = std::max(longestStartMs, frames.front().ms);
+        frames.erase(frames.begin());
+    }
+    std::printf("whole game: longest pass of the first screen (start-up) %.1f ms\n",
+                longestStartMs);
+    const FrameRecord* longest = &frames.front();
+    const FrameRecord* longestDraw = &frames.front();
+    const FrameRecord* longestOver = nullptr;
+    int overBudget = 0;
+    for (const FrameRecord& frame : frames) {
+        if (frame.ms > longest->ms) longest = &frame;
+        if (frame.longestDrawMs > longestDraw->longestDrawMs) longestDraw = &frame;
+        const double over = frame.ms - frame.budgetMs;
+        if (over <= kOverBudgetSlackMs) continue;
+        overBudget++;
+        if (!longestOver || over > longestOver->ms - longestOver->budgetMs) longestOver = &frame;
+    }
+    std::printf("whole game: %zu frames after it\n", frames.size());
+    std::printf("whole game: longest frame %.1f ms (budget %.0f ms), in \"%s\"\n", longest->ms,
+                longest->budgetMs, longest->step);
+    std::printf("whole game: longest draw call %.1f ms, in \"%s\"\n", longestDraw->longestDrawMs,
+                longestDraw->step);
+    std::printf("whole game: frames over their budget plus %.0f ms: %d", kOverBudgetSlackMs,
+                overBudget);
+    if (longestOver)
+        std::printf(", the worst %.1f ms of %.0f in \"%s\"", longestOver->ms, longestOver->budgetMs,
+                    longestOver->step);
+    std::printf("\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) return StartupFigures();
+    if (argc > 1 && std::strcmp(argv[1], "--whole-game") == 0)
+        return WholeGameFigures(std::vector<std::string>(argv + 2, argv + argc));
 
-    StartGame();
+    StartGame(std::vector<std::string>(argv + 1, argv + argc));
     RunMainLoopPass(false);
+    std::printf("window: %d by %d\n", visuals->ScreenWidth, visuals->ScreenHeight);
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("rasteriser threads (LP_NUM_THREADS): %s\n", threads ? threads : "driver default");
 

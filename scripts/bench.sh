@@ -5,6 +5,8 @@
 #
 #   STARTUP_RUNS=n   start-up runs whose medians are printed (default 5)
 #   LP_NUM_THREADS   passed on to the software rasteriser, as for the game
+#   FLOOR_SIZES      window sizes of the playing-screen figures against the
+#                    floor (default "640x480 1920x1080 3840x2160")
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --tests
@@ -39,6 +41,14 @@ startup_medians() {
   }'
 }
 
+# === The machine. The software rasteriser's figures follow the processors it
+# is given more than the game: pin the run to a few quiet cores (taskset -c 0-2
+# scripts/bench.sh) and compare figures only with the floor's of the same run.
+echo "=== machine"
+echo "  processors: $(nproc) available of $(nproc --all), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+echo "  load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "  rasteriser threads: ${LP_NUM_THREADS:-as the game chooses} (LP_NUM_THREADS)"
+
 # Cold: a fresh home and a fresh shader cache, as at the first start on a
 # machine; warm: the second start with the same home and cache. The software
 # rasteriser keeps the shaders it compiles in the cache directory of the user.
@@ -56,6 +66,65 @@ for start in cold warm; do
   echo "=== start-up, $start (medians of ${STARTUP_RUNS:-5} runs; ms, calls)"
   startup_medians <"$runs/$start"
 done
+
+# === The floor every frame figure is measured against: a program of SDL and the
+# GL alone that clears, draws one opaque nearest-filtered textured quad over the
+# whole window and presents, at the same window size and rasteriser threads as
+# the game, measured in the same run. Each figure of the game is printed in ms
+# and as a ratio to the floor's.
+
+# Prints each "CPU per presented frame" line of the game with its ratio to the floor's.
+against_floor() {
+  local floor_ms="$1"
+  awk -v floor="$floor_ms" '
+  /CPU per presented frame: / {
+    for (i = 1; i <= NF; i++) if ($i == "ms") { ms = $(i - 1); break }
+    printf "  %s\n      = %.2f x the floor (%.2f ms)\n", $0, ms / floor, floor; next }
+  { print "  " $0 }'
+}
+
+startup_threads=${LP_NUM_THREADS:-}
+for size in ${FLOOR_SIZES:-640x480 1920x1080 3840x2160}; do
+  width=${size%x*}
+  height=${size#*x}
+  # Full screen needs a screen of exactly the size; the window sits on a larger one.
+  screen=$([ "$size" = 640x480 ] && echo 1280x1024 || echo "$size")
+  echo "=== playing screen at $width by $height, against the floor"
+  game_figures=$(xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" build/bench/engine_bench --width "$width" --height "$height" | quiet)
+  threads=$(sed -n 's/^rasteriser threads (LP_NUM_THREADS): //p' <<<"$game_figures")
+  floor_figures=$(LP_NUM_THREADS="$threads" xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" build/bench/floor "$width" "$height")
+  sed 's/^/  /' <<<"$floor_figures"
+  floor_ms=$(sed -n 's/^floor: CPU per presented frame: \([0-9.]*\) ms.*/\1/p' <<<"$floor_figures")
+  against_floor "$floor_ms" <<<"$game_figures"
+  if [ "$size" = 640x480 ]; then startup_threads=$threads; fi
+done
+
+# === The floor's start-up, cold and warm as the game's above, with the
+# rasteriser threads the game chose at 640 by 480, and the game's against it.
+for run in $(seq "${STARTUP_RUNS:-5}"); do
+  home="$runs/floor-home-$run"
+  mkdir -p "$home"
+  for start in cold warm; do
+    env HOME="$home" XDG_CACHE_HOME="$home/.cache" ${startup_threads:+LP_NUM_THREADS=$startup_threads} \
+      xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" build/bench/floor --startup |
+      sed -n 's/^floor: start-up to the first present: \([0-9.]*\) ms/startup floor-total-to-first-present \1/p' >>"$runs/floor-$start"
+  done
+done
+for start in cold warm; do
+  echo "=== start-up against the floor, $start (medians of ${STARTUP_RUNS:-5} runs; ms)"
+  { grep '^startup total-to-first-present ' "$runs/$start"; cat "$runs/floor-$start"; } |
+    startup_medians | awk '{ print; value[NR] = $NF } END {
+      if (value[2] > 0) printf "  %-46s %8.2f\n", "game / floor", value[1] / value[2] }'
+done
+
+# === The longest frames of a scripted whole game, on the first start on a machine
+# (an empty shader cache) and on a later one.
+cache=$(mktemp -d)
+for start in cold warm; do
+  echo "=== whole game, $start shader cache"
+  MESA_SHADER_CACHE_DIR="$cache" in_window build/bench/engine_bench --whole-game | grep '^whole game' | sed 's/^/  /'
+done
+rm -rf "$cache"
 
 for bench in build/bench/*_bench; do
   echo "=== $(basename "$bench")"

@@ -117,6 +117,7 @@ bool ResizeWindow(int width, int height) {
         return false;
     }
     if (!visuals->TexturesSurvived()) {
+        visuals->WarmDrawingStates();
         visuals->EmptyTextCache();
         visuals->UnloadAllTextsFromMemory();
         visuals->UnloadSpritesFromMemory();

@@ -250,6 +250,11 @@ void RunMainLoopPass(bool waitForFrame) {
         visuals->DisplayScreenBufferOntoDisplay();
         if (game->Debug != 1) screens->ScreenIsDirty = false;
     }
+    // The first screen makes its own few drawing states with its first picture;
+    // the rest are made once it stands still, where no frame shows the time
+    // they take, and before any game: the first present comes sooner.
+    if (!visuals->DrawingStatesWarmed && screens->ScreenTransitionStatus == kFadeShown)
+        visuals->WarmDrawingStates();
 }
 
 int ShutDownGame() {

@@ -1,9 +1,13 @@
 // The spine of Visuals: the window, its projection, clearing, presenting, the held picture.
 #include "visuals.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "settings.h"
 #include "visuals/local.h"
@@ -19,7 +23,19 @@ namespace {
 constexpr const char* kWindowCaption =
     "Chomprix Hero 100%[TM] Ver. 2.1 - (C)2025 By Quillnorth Games";
 constexpr const char* kIconFile = "data/graphics/Icon.bmp";
-constexpr const char* kRasteriserThreads = "2";
+// Without a graphics card, Mesa's software rasteriser starts a thread per
+// core. A frame of this game keeps its pace with two up to 1920 by 1080 pixels,
+// and spread over more the same work costs more CPU; a larger full screen needs
+// more to keep the pace, and the game's speed is its frame rate.
+constexpr long kRasteriserThreadsPerStep = 2;
+constexpr long kPixelsPerRasteriserStep = 1920L * 1080L;
+
+int AvailableProcessors() {
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    if (sched_getaffinity(0, sizeof processors, &processors) != 0) return 1;
+    return CPU_COUNT(&processors);
+}
 
 // The size of what the window's OpenGL context draws on, where the GL can tell
 // (on X); false, leaving the sizes as they are, elsewhere.
@@ -83,6 +99,7 @@ Visuals::Visuals()
       PresentedFrames(0),
       NextRowToDecode(0),
       BlendingPaused(false),
+      DrawingStatesWarmed(false),
       HeldPictureTexture(0),
       HeldPictureWidth(0),
       HeldPictureHeight(0),
@@ -110,11 +127,11 @@ bool Visuals::SetupGameWindow(int width, int height) {
     // frame into a hidden picture and copy that to the window, a full-screen copy
     // per presented frame. A player's own setting is kept.
     setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
-    // Without a graphics card, Mesa's software rasteriser starts a thread per
-    // core; a frame of this game keeps its pace with two, and spread over more
-    // the same work costs more CPU. Read when the window opens; a player's own
-    // setting is kept.
-    setenv("LP_NUM_THREADS", kRasteriserThreads, 0);
+    // Read when the window opens; a player's own setting is kept. A window that
+    // the player enlarges later keeps the threads of its first size.
+    const std::string threads =
+        std::to_string(RasteriserThreadsFor(width, height, AvailableProcessors()));
+    setenv("LP_NUM_THREADS", threads.c_str(), 0);
     // The desktop tells the game's window from others, and finds its menu entry and
     // icon, by this name: the window class on X11, the app id on Wayland.
     for (const char* variable : kWindowClassVariables)
@@ -170,6 +187,14 @@ bool Visuals::SetupGameWindow(int width, int height) {
     A_Mask = kTextureAlphaMask;
     ColorIsRGBA = false;
     return true;
+}
+
+int Visuals::RasteriserThreadsFor(int width, int height, int processors) {
+    const long pixels = static_cast<long>(std::max(width, 0)) * std::max(height, 0);
+    const long steps = (pixels + kPixelsPerRasteriserStep - 1) / kPixelsPerRasteriserStep;
+    const long threads = std::max(1L, steps) * kRasteriserThreadsPerStep;
+    return static_cast<int>(
+        std::min(threads, std::max(static_cast<long>(processors), kRasteriserThreadsPerStep)));
 }
 
 bool Visuals::HasGLContext() const {

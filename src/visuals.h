@@ -143,6 +143,10 @@ public:
     Uint32 PresentedFrames;           // ages the text cache
 
     bool SetupGameWindow(int width, int height);
+    // The software rasteriser's threads for a window of the size: two for each
+    // 1920 by 1080 pixels begun, at most as many as the processors the game may
+    // run on, and never fewer than two.
+    static int RasteriserThreadsFor(int width, int height, int processors);
     // True once a window with an OpenGL context exists; loaders and drawers
     // do nothing without one.
     bool HasGLContext() const;
@@ -307,6 +311,11 @@ public:
     void DrawFadeOverlay(float opacity);
     // Deletes a texture of the window's context (none without one) and sets it to 0.
     void ReleaseTexture(GLuint& texture);
+    // Draws once with every combination of texture, filter and blending the game
+    // uses, touching no pixel, so that none is drawn with first in play: once
+    // the first screen stands still, and for each new OpenGL context.
+    void WarmDrawingStates();
+    bool DrawingStatesWarmed;
     // Hands what is drawn so far to the GL; nothing without a window.
     void FlushDrawing();
     // The picture beneath a fade while it stands still: a copy of the window's

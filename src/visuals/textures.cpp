@@ -211,6 +211,67 @@ void Visuals::DrawPlacedQuad(GLuint texture, const QuadPlacement& placement, flo
     glPopMatrix();
 }
 
+namespace {
+
+// Each way the game puts a picture on the screen. The software rasteriser
+// compiles its pixel code for each combination the first time it is drawn
+// with, on the main thread and for tens of milliseconds, and would do so in
+// the middle of a game: at the first bar of the options screen, the first fade
+// over a held picture, the first smooth picture in a stretched window.
+struct DrawingState {
+    GLint TextureFormat;  // 0: a filled quad without a texture
+    GLint Filter;
+    bool Blending;
+};
+constexpr DrawingState kDrawingStates[] = {
+    {GL_RGBA, GL_NEAREST, false},  // opaque pictures, blending paused
+    {GL_RGBA, GL_NEAREST, true},   // sprites on whole pixels, the fade's tiles
+    {GL_RGBA, GL_LINEAR, true},    // smooth sprites, texts and widgets
+    {GL_RGBA, GL_LINEAR, false},   // opaque smooth pictures in a stretched window
+    {GL_RGB, GL_NEAREST, false},   // the picture held beneath a fade
+    {0, GL_NEAREST, true},         // the options screen's bars and lines
+};
+static_assert(sizeof(kDrawingStates) / sizeof(kDrawingStates[0]) == 6, "six drawing states");
+
+}  // namespace
+
+void Visuals::WarmDrawingStates() {
+    if (!HasGLContext()) return;
+    const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
+    const GLubyte texel[4] = {0, 0, 0, 0};
+    GLuint textures[2] = {0, 0};
+    glGenTextures(2, textures);
+    for (const DrawingState& state : kDrawingStates) {
+        if (state.Blending)
+            EnableBlending();
+        else
+            glDisable(GL_BLEND);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        // A quad of no area: the pixel code is made, no pixel is touched.
+        if (state.TextureFormat == 0) {
+            DrawFilledQuad(0.0f, 0.0f, 0.0f, 0.0f);
+            continue;
+        }
+        const GLuint texture = textures[state.TextureFormat == GL_RGB ? 1 : 0];
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, state.TextureFormat, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texel);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, state.Filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, state.Filter);
+        DrawTexturedQuad(texture, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    // Holding the picture beneath a fade copies the window into such a texture,
+    // with pixel code of its own.
+    glBindTexture(GL_TEXTURE_2D, textures[1]);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 1, 1);
+    glDeleteTextures(2, textures);
+    if (blending)
+        EnableBlending();
+    else
+        glDisable(GL_BLEND);
+    DrawingStatesWarmed = true;
+}
+
 int Visuals::NextPowerOfTwo(int n) {
     int power = 1;
     while (power < n && power < (1 << 30))

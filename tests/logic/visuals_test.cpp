@@ -93,6 +93,24 @@ TEST(VisualsWithoutWindow, AVideoDriverWithoutAPictureIsReportedAndNoWindowOpens
     }
 }
 
+// Two threads keep the pace up to 1920 by 1080; a larger full screen gets two
+// more for each such area begun, as many as there are processors.
+TEST(VisualsWithoutWindow, RasteriserThreadsGrowWithTheWindowUpToTheProcessors) {
+    struct Case {
+        int width, height, processors;
+        int expected;
+    };
+    const Case cases[] = {
+        {640, 480, 15, 2},   {1920, 1080, 15, 2}, {1920, 1200, 15, 4},
+        {2560, 1440, 15, 4}, {3840, 2160, 15, 8}, {3840, 2160, 6, 6},
+        {3840, 2160, 1, 2},  {640, 480, 1, 2},    {7680, 4320, 64, 32},
+    };
+    for (const Case& row : cases)
+        EXPECT_EQ(Visuals::RasteriserThreadsFor(row.width, row.height, row.processors),
+                  row.expected)
+            << row.width << " by " << row.height << " on " << row.processors << " processors";
+}
+
 TEST(VisualsWithoutWindow, RasteriserThreadsDefaultToTwoUnlessThePlayerSetsThem) {
     ScopedEnvironment noDisplay("SDL_VIDEODRIVER", "dummy");
     struct Case {
