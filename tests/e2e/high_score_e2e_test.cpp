@@ -95,11 +95,11 @@ void SkipLogosInDebugMode(GameProcess& process) {
 }
 
 // From the title, in the debug mode, a game is played to its end the quick way: the
-// next-board debug key is pressed on every board, the last
-// one ending the game through the ending scene and the credits, both skipped. The hero runs left at the
-// start for a few pellets, so that the score earns a place. The name is entered and the
-// high scores lead back to the title. (Losing every life to the ghosts is played out in
-// the headless tests, where no chance decides how long it takes.)
+// next-board debug key is pressed on every board, the last one ending the game through
+// the ending scene and the credits, both skipped. The hero runs left at the start for a
+// few pellets, so that the score earns a place. The name is entered and the high scores
+// lead back to the title. (Losing every life to the ghosts is played out in the headless
+// tests, where no chance decides how long it takes.)
 void PlayAGameAndEnterTheName(GameProcess& process, const std::string& name) {
     ASSERT_FALSE(YellowHeadingShown(process));
     process.TapKey("Return");  // "Start!" is highlighted on the title menu

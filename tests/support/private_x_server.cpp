@@ -29,9 +29,15 @@ PrivateXServer::PrivateXServer(int width, int height) : pid_(-1) {
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDERR_FILENO);
         std::vector<std::string> arguments = {
-            "/usr/bin/Xvfb", "-displayfd", std::to_string(pipeEnds[1]),
-            "-screen",       "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
-            "-nolisten",     "tcp",        "-noreset"};
+            "/usr/bin/Xvfb",
+            "-displayfd",
+            std::to_string(pipeEnds[1]),
+            "-screen",
+            "0",
+            std::to_string(width) + "x" + std::to_string(height) + "x24",
+            "-nolisten",
+            "tcp",
+            "-noreset"};
         std::vector<char*> argv = ArgumentPointers(arguments);
         execv(argv[0], argv.data());
         _exit(127);
