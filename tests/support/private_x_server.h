@@ -5,7 +5,7 @@
 
 #include <string>
 
-// An X server of one test program's own (Xvfb): it takes a free display number, keeps
+// An X server of one test program's own (Xvfb): it takes a display number nothing holds, keeps
 // running when its last client leaves (classic SDL 1.2 closes its first connection before
 // it opens its own, and a server that reset then would refuse it) and is stopped by its
 // process id, also when the test program dies without cleaning up.
@@ -21,6 +21,9 @@ public:
     void Stop();
 
 private:
+    void Start(int number, int width, int height);
+    void EndServer();
+
     pid_t pid_;
     std::string name_;
 };
