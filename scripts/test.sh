@@ -68,10 +68,11 @@ build() {
 }
 
 # Every test case runs in a process of its own, side by side; each window case
-# brings up its own X server.
+# brings up its own X server. Twice as many cases as processors: a window case
+# mostly waits for the game's frames.
 run_tests() {
   local status=0
-  ctest --preset "$1" --parallel "${jobs}" ||
+  ctest --preset "$1" --parallel "$((jobs * 2))" ||
     status=$?
   if ((status != 0)); then
     print_failure_reasons "$2"
