@@ -130,3 +130,10 @@ for bench in build/bench/*_bench; do
   echo "=== $(basename "$bench")"
   in_window "$bench" | quiet
 done
+
+# The shipped build's music through a real sound server on a machine kept busy, for a
+# minute: the test records only long enough to catch a mixer buffer that is too large.
+echo "=== sound server: music on a busy machine for 60 s (drop-outs; floor 0)"
+CHOMPRIX_MUSIC_RECORDING_SECONDS=60 build/bench/tests/e2e_tests \
+  --gtest_filter='SoundServer.MusicPlaysWithoutDropOutsOnABusyMachine' |
+  grep -E '^(recorded|  drop-out|\[  FAILED)' || true

@@ -11,9 +11,8 @@ cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 targets=(fuzz_options fuzz_merge fuzz_board fuzz_command_line)
 
-cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHOMPRIX_FUZZ=ON >/dev/null
-cmake --build build/fuzz -j6 --target "${targets[@]}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j6 --target "${targets[@]}"
 
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the game and runs every test: once in a warnings-as-errors build and
 # once with AddressSanitizer and UndefinedBehaviorSanitizer. Screen and
-# end-to-end tests run in a real window on a private X server (Xvfb); those of
-# the warnings-as-errors build run a second time on the classic SDL 1.2. Also
-# fails on a source that clang-format would change, on a clang-tidy finding, on
-# generated data that differs from what the asset tools make, and on a build
-# with the tests switched off that does not build.
+# end-to-end tests run in a real window, each test program on an X server
+# (Xvfb) of its own; those of the warnings-as-errors build run a second time on
+# the classic SDL 1.2. Also fails on a source that clang-format would change, on
+# a clang-tidy finding, on generated data that differs from what the asset tools
+# make, and on a build with the tests switched off that does not build. The
+# builds are the configurations of CMakePresets.json; steps that need nothing of
+# each other run side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --tests --checks --tools
@@ -35,33 +37,45 @@ step() {
   local name="$1" start="$SECONDS"
   shift
   echo "=== ${name}"
-  "$@"
+  if ! "$@"; then
+    echo "=== ${name}: FAILED after $((SECONDS - start)) s"
+    return 1
+  fi
   echo "=== ${name}: passed in $((SECONDS - start)) s"
 }
 
-build() {
-  local name="$1"
-  shift
-  cmake -S . -B "build/${name}" "$@" >/dev/null
-  cmake --build "build/${name}" -j"${jobs}"
+# Runs named steps side by side, each given as "name|command": each one's output is
+# printed whole when all have ended, and the group fails when any one did.
+side_by_side() {
+  local logs pids=() status=0 index=0
+  logs="$(mktemp -d)"
+  for entry in "$@"; do
+    step "${entry%%|*}" bash -euo pipefail -c "${entry#*|}" >"${logs}/${index}" 2>&1 &
+    pids+=($!)
+    index=$((index + 1))
+  done
+  for index in "${!pids[@]}"; do
+    wait "${pids[index]}" || status=1
+    cat "${logs}/${index}"
+  done
+  rm -rf "${logs}"
+  return "${status}"
 }
 
-# Every test case runs in a process of its own; the headless ones side by side,
-# the screen and end-to-end ones alone on the X server. The server keeps running
-# between its clients: the classic SDL 1.2 opens two connections of its own, and
-# a reset between them would take the game's window away. The screen leaves room
-# around every window the cases make: the window opens in the middle and grows to
-# the right and down, and the X server gives no picture of a window that does not
-# lie wholly on the screen (on 1280 by 1024, a window stretched to 960 by 600 ends
-# on the screen's last column).
-xvfb_options="-screen 0 1600x1200x24 -nolisten tcp -noreset"
+build() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j"${jobs}"
+}
+
+# Every test case runs in a process of its own, side by side; each window case
+# brings up its own X server. Twice as many cases as processors: a window case
+# mostly waits for the game's frames.
 run_tests() {
   local status=0
-  xvfb-run -a -s "${xvfb_options}" \
-    ctest --test-dir "build/$1" --output-on-failure --timeout 1500 --parallel "${jobs}" "${@:2}" ||
+  ctest --preset "$1" --parallel "$((jobs * 2))" ||
     status=$?
   if ((status != 0)); then
-    print_failure_reasons "$1"
+    print_failure_reasons "$2"
   fi
   return "$status"
 }
@@ -77,17 +91,6 @@ print_failure_reasons() {
     }
     /^Test Failed\.$/ { printf "%s", said }
   ' "build/$1/Testing/Temporary/LastTest.log"
-}
-
-# The classic SDL 1.2 that the game's package pulls in on a player's Debian system,
-# unpacked from its package by scripts/install-deps.sh --tests; the system's SDL 1.2
-# interface on SDL 2 stays installed and is what the build links.
-classic_sdl=/usr/local/lib/chomprix-hero-tests/classic-sdl
-
-# The screen, end-to-end and desktop cases of a build once more, on the classic SDL 1.2.
-run_classic_sdl_tests() {
-  LD_LIBRARY_PATH="${classic_sdl}" CHOMPRIX_CLASSIC_SDL="${classic_sdl}" \
-    run_tests "$1" -R '^(screen|e2e|desktop)\.'
 }
 
 check_format() {
@@ -129,21 +132,32 @@ describe_machine() {
     libsdl1.2-compat 2>/dev/null || true
 }
 
+# Exported for the steps run side by side, which are shells of their own.
+export -f step build run_tests print_failure_reasons check_format check_tidy check_data
+export jobs
+
 step "machine" describe_machine
-step "format (clang-format)" check_format
-step "generated data (tools/make_data.sh)" check_data
-step "ci-werror: build" build ci-werror -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHOMPRIX_WERROR=ON
-step "ci-werror: clang-tidy" check_tidy ci-werror
-step "ci-werror: tests" run_tests ci-werror
-step "ci-werror: screen, end-to-end and desktop tests on the classic SDL 1.2" run_classic_sdl_tests ci-werror
-step "ci-sanitize: build" build ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DCHOMPRIX_SANITIZE=ON -DCHOMPRIX_WERROR=ON
-step "ci-sanitize: tests" run_tests ci-sanitize
-step "build with the tests off" build ci-notests -DCHOMPRIX_TESTS=OFF -DCHOMPRIX_WERROR=ON
-step "soak: ci-werror, 30 s" bash scripts/soak.sh --seconds 30 --longest-run 25 \
-  --binary build/ci-werror/chomprix-hero
-step "soak: ci-sanitize, 30 s" bash scripts/soak.sh --seconds 30 --longest-run 25 \
-  --binary build/ci-sanitize/chomprix-hero
+side_by_side \
+  "format (clang-format)|check_format" \
+  "generated data (tools/make_data.sh)|check_data" \
+  "ci-werror: build|build ci-werror" \
+  "ci-sanitize: build|build ci-sanitize"
+side_by_side \
+  "ci-werror: clang-tidy|check_tidy ci-werror" \
+  "build with the tests off|build ci-notests"
+step "ci-werror: tests" run_tests ci-werror ci-werror
+# The classic SDL 1.2 that the game's package pulls in on a player's Debian system,
+# unpacked from its package by scripts/install-deps.sh --tests; the system's SDL 1.2
+# interface on SDL 2 stays installed and is what the build links.
+step "ci-werror: screen, end-to-end and desktop tests on the classic SDL 1.2" \
+  run_tests ci-werror-classic-sdl ci-werror
+step "ci-sanitize: tests" run_tests ci-sanitize ci-sanitize
+fuzz_step=()
 if command -v clang++ >/dev/null; then
-  step "fuzz: each target for 20 s" bash scripts/fuzz.sh 20
+  fuzz_step=("fuzz: each target for 20 s|bash scripts/fuzz.sh 20")
 fi
+side_by_side \
+  "soak: ci-werror, 30 s|bash scripts/soak.sh --seconds 30 --longest-run 25 --binary build/ci-werror/chomprix-hero" \
+  "soak: ci-sanitize, 30 s|bash scripts/soak.sh --seconds 30 --longest-run 25 --binary build/ci-sanitize/chomprix-hero" \
+  "${fuzz_step[@]}"
 echo "=== all tests passed"

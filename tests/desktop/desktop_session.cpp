@@ -82,7 +82,7 @@ bool ClearSample(const Picture& picture, int x, int y) {
 }  // namespace
 
 DesktopSession::DesktopSession()
-    : serverPid_(-1),
+    : server_(kScreenWidth, kScreenHeight),
       windowManagerPid_(-1),
       display_(nullptr),
       windowManagerReady_(false),
@@ -96,47 +96,25 @@ DesktopSession::DesktopSession()
 
 DesktopSession::~DesktopSession() {
     if (display_) XCloseDisplay(display_);
-    for (pid_t pid : {windowManagerPid_, serverPid_}) {
-        if (pid <= 0) continue;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+    if (windowManagerPid_ > 0) {
+        kill(windowManagerPid_, SIGTERM);
+        waitpid(windowManagerPid_, nullptr, 0);
     }
+    server_.Stop();
     if (hadDisplay_)
         setenv("DISPLAY", previousDisplay_.c_str(), 1);
     else
         unsetenv("DISPLAY");
 }
 
-// The server picks a free display number itself and writes it to a pipe once it
-// accepts clients. Without -noreset it would reset whenever its last client
-// leaves, which one SDL runtime does between its two connections at start-up.
 void DesktopSession::StartServer() {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        problem_ = "no pipe for the X server";
-        return;
-    }
-    serverPid_ = fork();
-    if (serverPid_ == 0) {
-        close(pipeEnds[0]);
-        const std::string screen =
-            std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-        ExecProgram("/usr/bin/Xvfb", {"-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
-                                      screen, "-nolisten", "tcp", "-noreset"});
-    }
-    close(pipeEnds[1]);
-    std::string number;
-    char letter = 0;
-    while (read(pipeEnds[0], &letter, 1) == 1 && letter != '\n')
-        number += letter;
-    close(pipeEnds[0]);
-    if (number.empty()) {
+    if (server_.Name().empty()) {
         problem_ = "Xvfb did not start";
         return;
     }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("DISPLAY", server_.Name().c_str(), 1);
     display_ = XOpenDisplay(nullptr);
-    if (!display_) problem_ = "cannot connect to Xvfb on :" + number;
+    if (!display_) problem_ = "cannot connect to Xvfb on " + server_.Name();
 }
 
 // Ready once the manager has announced itself on the root window.

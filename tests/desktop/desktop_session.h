@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "private_x_server.h"
 #include "test_pictures.h"
 
 // A player's desktop of its own for one test: a private X server (Xvfb, its own
@@ -67,7 +68,7 @@ private:
     void SendToRoot(Window window, const char* messageType, long first, long second, long third,
                     long fourth, long fifth);
 
-    pid_t serverPid_;
+    PrivateXServer server_;
     pid_t windowManagerPid_;
     Display* display_;
     bool windowManagerReady_;

@@ -12,29 +12,93 @@
 namespace {
 
 constexpr int kStartTimeout = 20000;
-// The ghosts come upon a hero who stands still by chance: games have ended after 40 s
-// and after 260 s, and a rare one takes several times as long.
-constexpr int kGameOverTimeout = 900000;
+// A key the game is to act on is pressed again when the game has not answered it within
+// this time: a debug key is ignored for 20 frames after the last one.
+constexpr int kKeyAnswerTimeout = 3000;
+// The ending scene and the credits come before the name entry.
+constexpr int kEndingTimeout = 180000;
+// The next-board debug key, pressed on the fifth board, ends the game as clearing it does.
+constexpr int kBoards = 5;
+constexpr const char* kBoardLoaded = "Tile map BMPtoARRAY loaded\n";
 constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
 
-// From the logos (or the title) a game is played to its end, standing still against a
-// wall until the ghosts have taken every life; the name is entered and the high scores
-// lead back to the title.
-void PlayAGameAndEnterTheName(GameProcess& process, const std::string& name) {
+// Under its heading the name entry says in white that the score is a new high score, and
+// it draws a yellow rule above its button; the sunrise behind the credits that come before
+// it shows yellow at the top too.
+bool NameEntryShown(GameProcess& process) {
+    return YellowHeadingShown(process) &&
+           process.CountPixelsNear(80, 88, 560, 112, 255, 255, 255, 10) > 800 &&
+           process.CountPixelsNear(80, 426, 560, 436, 255, 255, 0, 10) > 700;
+}
+
+// The debug overlay: three small white plates under the frame rate and the pointer
+// position in the lower left corner, over the black of the maker's logo. The partner's
+// logo before it is white all over there.
+bool DebugOverlayShown(GameProcess& process) {
+    const int white = process.CountPixelsNear(0, 425, 50, 480, 255, 255, 255, 10);
+    const int black = process.CountPixelsNear(0, 425, 50, 480, 0, 0, 0, 10);
+    return white > 400 && black > 400;
+}
+
+int TimesSaid(GameProcess& process, const std::string& text) {
+    int times = 0;
+    const std::string& output = process.Output();
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+        times++;
+    return times;
+}
+
+// Presses the key until the condition holds, waiting for the game's answer after each
+// press: a press the game ignored while it still blocked input is pressed again.
+bool PressUntil(GameProcess& process, const char* key, const std::function<bool()>& condition) {
+    for (int press = 0; press < 20; press++) {
+        process.TapKey(key);
+        for (int waited = 0; waited < kKeyAnswerTimeout; waited += 50) {
+            if (condition()) return true;
+            SleepMilliseconds(50);
+        }
+    }
+    return false;
+}
+
+// The debug mode is switched on at the maker's logo, which is then skipped to the title.
+void SkipLogosInDebugMode(GameProcess& process) {
+    ASSERT_TRUE(PressUntil(process, "d", [&] { return DebugOverlayShown(process); }))
+        << "no debug mode on the logos\n"
+        << process.Describe();
     SkipLogos(process);
+}
+
+// From the title, in the debug mode, a game is played to its end the quick way: the
+// next-board debug key is pressed on every board, the last one ending the game through
+// the ending scene and the credits, both skipped. The hero runs left at the start for a
+// few pellets, so that the score earns a place. The name is entered and the high scores
+// lead back to the title. (Losing every life to the ghosts is played out in the headless
+// tests, where no chance decides how long it takes.)
+void PlayAGameAndEnterTheName(GameProcess& process, const std::string& name) {
     ASSERT_FALSE(YellowHeadingShown(process));
     process.TapKey("Return");  // "Start!" is highlighted on the title menu
     SleepMilliseconds(1500);
     process.TapKey("space");  // skip the opening scene
-    ASSERT_TRUE(process.WaitForOutput("Tile map BMPtoARRAY loaded\n", kStartTimeout))
-        << process.Output();
+    ASSERT_TRUE(process.WaitForOutput(kBoardLoaded, kStartTimeout)) << process.Output();
     process.PressKey("Left");
-    bool nameEntryShown = false;
-    for (int waited = 0; waited < kGameOverTimeout && !nameEntryShown; waited += 500) {
-        SleepMilliseconds(500);
-        nameEntryShown = YellowHeadingShown(process);
+    for (int board = 1; board <= kBoards; board++) {
+        const int loaded = TimesSaid(process, kBoardLoaded);
+        ASSERT_TRUE(
+            PressUntil(process, "l", [&] { return TimesSaid(process, kBoardLoaded) > loaded; }))
+            << "board " << board << " was not skipped\n"
+            << process.Describe();
     }
     process.ReleaseKey("Left");
+    // A click clear of the name entry's button skips the ending scene and the credits.
+    bool nameEntryShown = false;
+    for (int waited = 0; waited < kEndingTimeout && !nameEntryShown; waited += 500) {
+        process.ClickAt(600, 20);
+        for (int poll = 0; poll < 10 && !nameEntryShown; poll++) {
+            SleepMilliseconds(50);
+            nameEntryShown = NameEntryShown(process);
+        }
+    }
     ASSERT_TRUE(nameEntryShown) << "no name entry after the game";
     SleepMilliseconds(1200);  // the name entry reads no input in its first frames
     process.TypeText(name);
@@ -61,6 +125,7 @@ TEST(EndToEnd, AGameOverLeadsToNameEntryAndTheNameSurvivesARestart) {
     {
         GameProcess process({}, home);
         ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
+        SkipLogosInDebugMode(process);
         PlayAGameAndEnterTheName(process, "Ace7");
         process.TapKey("Escape");  // the title quits
         ASSERT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Output();
@@ -91,7 +156,7 @@ TEST(EndToEnd, TwoCopiesWithOneHomeKeepEachOthersKeysAndScores) {
         // Its window opens over the other one, so it has the pointer and the keyboard.
         GameProcess first({}, home);
         ASSERT_TRUE(first.WaitForWindow(kStartTimeout)) << first.Describe();
-        SkipLogos(first);
+        SkipLogosInDebugMode(first);
         OnTheOptionsScreen(first, [&] {
             first.TapKey("F2");
             SleepMilliseconds(600);

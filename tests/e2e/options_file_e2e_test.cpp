@@ -61,13 +61,56 @@ void ExpectOneLine(const std::string& output, const std::string& line, const cha
     EXPECT_EQ(output.find(line, first + 1), std::string::npos) << name << ": one line\n" << output;
 }
 
+// The game and its data where any user can reach them: a clone of the repository may lie
+// under a directory that only its owner can enter (a home of mode 700), where the build's
+// binary and data/ are out of an ordinary user's reach. Made once, removed at the end.
+const std::string& GameCopyForAnyUser() {
+    static const std::string directory = [] {
+        const std::string copy = MakeTemporaryDirectory();
+        std::error_code error;
+        std::filesystem::copy(CHOMPRIX_BINARY, copy + "/chomprix-hero", error);
+        if (!error)
+            std::filesystem::copy(SourceDirectory() + "/data", copy + "/data",
+                                  std::filesystem::copy_options::recursive, error);
+        if (error || chmod(copy.c_str(), 0755) != 0) return std::string();
+        return copy;
+    }();
+    return directory;
+}
+
+// The test runs as root here, where a mode of 000 does not stop reading: the game is
+// then started as an ordinary user who owns the directory, as a player would, from the
+// copy of the game that every user can reach.
+LaunchOptions AsOrdinaryUser(const std::string& home) {
+    LaunchOptions launch;
+    if (geteuid() != 0) return launch;
+    launch.user = kNobody;
+    if (GameCopyForAnyUser().empty())
+        ADD_FAILURE() << "no copy of the game that an ordinary user can reach";
+    launch.program = GameCopyForAnyUser() + "/chomprix-hero";
+    if (chown(home.c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << "chown " << home;
+    // The X server's cookie, readable by that user.
+    if (const char* authority = std::getenv("XAUTHORITY")) {
+        const std::string copy = home + "/.Xauthority";
+        WriteTextFile(copy, ReadTextFile(authority));
+        chmod(copy.c_str(), 0644);
+        launch.environment.push_back({"XAUTHORITY", copy});
+    }
+    return launch;
+}
+
+// Where the game runs for the user it runs as: the copy's data/ for an ordinary user.
+std::string WorkingDirectoryFor(const LaunchOptions& launch) {
+    return launch.user != 0 ? GameCopyForAnyUser() : std::string();
+}
+
 // Runs the game, lets it reach its main loop and quits by closing the window.
 // Returns the exit code and leaves the output in *output.
 // With titleNotice, the game is first taken to the title, and *titleNotice is set to the
 // pixels of the notice that saving is not possible there.
 int StartAndQuit(const std::string& home, const LaunchOptions& launch, std::string* output,
                  int* titleNotice = nullptr) {
-    GameProcess process({}, home, std::string(), launch);
+    GameProcess process({}, home, WorkingDirectoryFor(launch), launch);
     const bool started = process.WaitForWindow(kTimeout);
     if (started) {
         process.WaitForOutput("Main loop...\n", kTimeout);
@@ -82,23 +125,6 @@ int StartAndQuit(const std::string& home, const LaunchOptions& launch, std::stri
     const int code = started ? process.WaitForExit(kTimeout) : -2;
     *output = process.Describe();
     return code;
-}
-
-// The test runs as root here, where a mode of 000 does not stop reading: the game is
-// then started as an ordinary user who owns the directory, as a player would.
-LaunchOptions AsOrdinaryUser(const std::string& home) {
-    LaunchOptions launch;
-    if (geteuid() != 0) return launch;
-    launch.user = kNobody;
-    if (chown(home.c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << "chown " << home;
-    // The X server's cookie, readable by that user.
-    if (const char* authority = std::getenv("XAUTHORITY")) {
-        const std::string copy = home + "/.Xauthority";
-        WriteTextFile(copy, ReadTextFile(authority));
-        chmod(copy.c_str(), 0644);
-        launch.environment.push_back({"XAUTHORITY", copy});
-    }
-    return launch;
 }
 
 }  // namespace
@@ -301,8 +327,10 @@ TEST(OptionsFileEndToEnd, AFailedSaveSaysWhy) {
 // when HOME is not set at all, and never in the root directory.
 TEST(OptionsFileEndToEnd, AnEmptyHomeSavesInTheCurrentDirectory) {
     const std::string directory = MakeTemporaryDirectory();
-    ASSERT_EQ(symlink((SourceDirectory() + "/data").c_str(), (directory + "/data").c_str()), 0);
     LaunchOptions launch = AsOrdinaryUser(directory);  // who cannot write the root directory
+    const std::string data =
+        (launch.user != 0 ? GameCopyForAnyUser() : SourceDirectory()) + "/data";
+    ASSERT_EQ(symlink(data.c_str(), (directory + "/data").c_str()), 0);
     launch.environment.push_back({"HOME", ""});
     GameProcess process({}, directory, directory, launch);
     ASSERT_TRUE(process.WaitForWindow(kTimeout)) << process.Describe();

@@ -1,7 +1,6 @@
 // The ways a session ends besides the player's own quit: the signals of a desktop session
 // and of a terminal, a pipe whose reader went away, closed standard descriptors and a
 // display that goes away. Each one ends the real game with the player's session saved.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -12,13 +11,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game_process.h"
+#include "private_x_server.h"
 #include "test_paths.h"
 
 namespace {
@@ -72,49 +71,6 @@ std::vector<std::string> FilesIn(const std::string& directory) {
         names.push_back(entry.path().filename().string());
     return names;
 }
-
-// An X server of the test's own, for the game to lose: it takes a free display number and
-// is stopped by its process id.
-class PrivateXServer {
-public:
-    PrivateXServer() : pid_(-1) {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(pipeEnds[0]);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDERR_FILENO);
-            // Classic SDL 1.2 opens a connection, closes it and opens its own: a server that
-            // resets when its last client goes can refuse the second one.
-            ExecProgram("/usr/bin/Xvfb", {"-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
-                                          "640x480x24", "-nolisten", "tcp", "-noreset"});
-        }
-        close(pipeEnds[1]);
-        // The server writes its display number once it takes connections.
-        pollfd ready{pipeEnds[0], POLLIN, 0};
-        char text[16] = {};
-        if (poll(&ready, 1, kStartTimeout) == 1 && read(pipeEnds[0], text, sizeof text - 1) > 0)
-            name_ = ":" + std::string(text, std::strcspn(text, "\n"));
-        close(pipeEnds[0]);
-    }
-    ~PrivateXServer() { Stop(); }
-    PrivateXServer(const PrivateXServer&) = delete;
-    PrivateXServer& operator=(const PrivateXServer&) = delete;
-
-    // The DISPLAY value of the server; empty when it did not start.
-    const std::string& Name() const { return name_; }
-    void Stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_;
-    std::string name_;
-};
 
 }  // namespace
 
@@ -203,7 +159,7 @@ TEST(RuntimeEndingsEndToEnd, TheSessionIsSavedWhenTheDisplayGoesAway) {
     for (const SdlRuntime runtime : {SdlRuntime::kSystem, SdlRuntime::kClassic}) {
         const std::string name = RuntimeName(runtime);
         const std::string home = MakeTemporaryDirectory();
-        PrivateXServer server;
+        PrivateXServer server(640, 480);  // for the game to lose
         ASSERT_FALSE(server.Name().empty()) << "no private X server";
         // The sanitizer build writes its reports into the home, where the test looks for them.
         const std::string reports = home + "/sanitizer-report";

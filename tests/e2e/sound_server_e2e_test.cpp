@@ -19,7 +19,9 @@
 namespace {
 
 constexpr int kStartTimeout = 20000;
-constexpr int kRecordingSeconds = 60;
+// Long enough to catch the mixer buffer of 1024 frames, which dropped out 84 times a
+// minute here; the benchmark records a minute (CHOMPRIX_MUSIC_RECORDING_SECONDS=60).
+constexpr int kRecordingSeconds = 15;
 // One busy loop more than the two processors the game shares with them, as on a desktop
 // that compiles or renders while the game plays.
 constexpr int kBusyLoops = 3;
@@ -161,6 +163,8 @@ double MusicStretchDb(const MonitorRecording& recording) {
 
 TEST(SoundServer, MusicPlaysWithoutDropOutsOnABusyMachine) {
     if (!kTimingMeasurable) GTEST_SKIP() << "sound timing is measured in the build that ships";
+    const char* seconds = std::getenv("CHOMPRIX_MUSIC_RECORDING_SECONDS");
+    const int recordingSeconds = seconds ? std::max(6, std::atoi(seconds)) : kRecordingSeconds;
     ProcessorLoad load;
     SoundServer server;
     ASSERT_TRUE(server.Ready()) << server.Log();
@@ -170,7 +174,7 @@ TEST(SoundServer, MusicPlaysWithoutDropOutsOnABusyMachine) {
     GameProcess process({}, home, std::string(),
                         PlayingInto(server.ClientEnvironment(), PulseAudioDriverName()));
     ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
-    SleepMilliseconds(kRecordingSeconds * 1000);
+    SleepMilliseconds(recordingSeconds * 1000);
     ASSERT_TRUE(process.Running()) << process.Describe();
     process.CloseWindow();
     EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Describe();
@@ -189,7 +193,7 @@ TEST(SoundServer, MusicPlaysWithoutDropOutsOnABusyMachine) {
         std::printf("  drop-out at %.2f s: %.1f ms\n", Milliseconds(dropOut.firstFrame) / 1000.0,
                     Milliseconds(dropOut.frames));
     EXPECT_TRUE(dropOuts.empty()) << process.Output();
-    EXPECT_GT(Milliseconds(lastSound - firstSound), (kRecordingSeconds - 5) * 1000.0)
+    EXPECT_GT(Milliseconds(lastSound - firstSound), (recordingSeconds - 5) * 1000.0)
         << "the music plays from the start to the end";
     EXPECT_NEAR(musicDb, kMusicDb, kMusicToleranceDb);
 }

@@ -1,6 +1,7 @@
 // The playing screen without a window: starting, deaths, the next board, the debug keys, the walls'
-// tint, the ghosts against the walls.
+// tint, the ghosts against the walls, a hero who stands still losing every life.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,37 @@ TEST_F(PlayingScreen, DeathsTakeLivesAndTheLastOneEndsTheGame) {
     }
     EXPECT_EQ(screens->ScreenToDisplay, kScreenHighScores);
     EXPECT_EQ(frames, 6);
+}
+
+// The hero runs left against the wall at the start and stands there: the ghosts find him
+// and take one life after the other, and the last death ends the game with its few pellets'
+// score placed in tables of zero scores and the name asked for. The ghosts' choices come
+// from the seeded draws, so that the game is the same in every run.
+TEST_F(PlayingScreen, AHeroWhoStandsStillLosesEveryLifeToTheGhostsAndEntersHisName) {
+    std::srand(27);
+    StartGame();
+    for (auto& table : data->HighScoresScore)
+        for (auto& score : table)
+            score = 0;
+    FrameInput left;
+    left.direction = kDirectionLeft;
+    const int livesAtTheStart = logic->Lives;
+    int livesLost = 0;
+    int lives = logic->Lives;
+    const int passes = PassesUntil(
+        [&] {
+            if (logic->Lives < lives) livesLost++;
+            lives = logic->Lives;
+            return screens->ScreenToDisplay != kScreenPlayingGame;
+        },
+        200000, left);
+    ASSERT_GT(passes, 0) << "the game never ended";
+    EXPECT_EQ(livesLost, livesAtTheStart) << "every life went to a ghost, then the last one";
+    EXPECT_EQ(logic->Lives, 0);
+    EXPECT_EQ(logic->Level, 1) << "the first board was never cleared";
+    EXPECT_GT(logic->Score, 0u);
+    EXPECT_EQ(screens->ScreenToDisplay, kScreenNameInputKeyboard);
+    EXPECT_EQ(data->PlayerRankOnGameOver, 0);
 }
 
 TEST_F(PlayingScreen, PausedDeathWaits) {
