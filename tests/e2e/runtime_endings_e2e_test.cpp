@@ -1,6 +1,7 @@
 // The ways a session ends besides the player's own quit: the signals of a desktop session
 // and of a terminal, a pipe whose reader went away, closed standard descriptors and a
 // display that goes away. Each one ends the real game with the player's session saved.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>

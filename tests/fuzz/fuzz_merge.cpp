@@ -131,11 +131,7 @@ void CheckTable(int table, const std::vector<Entry>& before, const std::vector<P
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::string home = MakeTemporaryDirectory();
-    setenv("HOME", home.c_str(), 1);
-    unsetenv("APPDATA");
-    g_path = home + "/ChomprixHero-data-2.1";
-    SilenceStandardOutput();
+    g_path = OptionsFileInTemporaryHome();
     return 0;
 }
 

@@ -1,4 +1,5 @@
-// What every fuzz target shares: failed rules reported as crashes, the game's output silenced.
+// What every fuzz target shares: failed rules reported as crashes, the game's output silenced, a
+// home of the fuzzer's own.
 #ifndef CHOMPRIX_FUZZ_SUPPORT_H
 #define CHOMPRIX_FUZZ_SUPPORT_H
 
@@ -11,5 +12,9 @@
 
 // The game's progress lines would drown the fuzzer's own; they go nowhere.
 void SilenceStandardOutput();
+
+// Points HOME at a new empty directory, so that the game's options file is the fuzzer's
+// own, silences the output, and returns the options file's path there.
+std::string OptionsFileInTemporaryHome();
 
 #endif
