@@ -136,12 +136,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-    Bytes input(bytes, size);
+    Bytes choices(bytes, size);  // the fuzzer's bytes, read as the players' scores
     unlink(g_path.c_str());
     HeadlessGame objects;
     std::vector<Placed> unused;
     data->LoadHighScoresAndOptions();
-    PlaceScores(input, 'B', unused);
+    PlaceScores(choices, 'B', unused);
     data->SaveHighScoresAndOptions();
 
     // This session starts from the base file; a copy started from it saves first.
@@ -153,10 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     Keep(session);
     std::vector<Placed> placed;
     data->LoadHighScoresAndOptions();
-    PlaceScores(input, 'F', placed);
+    PlaceScores(choices, 'F', placed);
     data->SaveHighScoresAndOptions();
     Restore(session);
-    PlaceScores(input, 'S', placed);
+    PlaceScores(choices, 'S', placed);
     data->SaveHighScoresAndOptions();
 
     data->LoadHighScoresAndOptions();
