@@ -493,6 +493,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < kRounds; round++)
         idle.push_back(100.0 * RunPaced(kMeasureSeconds, nullptr).cpuShareOfOneCore);
     PrintFigure("idle title menu, CPU (all threads)", idle, "% of one core");
+    std::printf("peak resident memory on the title: %.1f MB\n", PeakResidentMegabytes());
 
     // The title menu redrawn under the fade overlay every frame.
     for (int round = 0; round < kRounds; round++)
@@ -508,7 +509,7 @@ int main(int argc, char** argv) {
     MeasureBoard(1);
     MeasureBoard(5);
 
-    std::printf("peak resident memory at the end: %.1f MB\n", PeakResidentMegabytes());
+    std::printf("peak resident memory after boards 1 and 5: %.1f MB\n", PeakResidentMegabytes());
     StopGame();
     return 0;
 }

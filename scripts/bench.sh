@@ -96,8 +96,27 @@ for size in ${FLOOR_SIZES:-640x480 1920x1080 3840x2160}; do
   sed 's/^/  /' <<<"$floor_figures"
   floor_ms=$(sed -n 's/^floor: CPU per presented frame: \([0-9.]*\) ms.*/\1/p' <<<"$floor_figures")
   against_floor "$floor_ms" <<<"$game_figures"
-  if [ "$size" = 640x480 ]; then startup_threads=$threads; fi
+  if [ "$size" = 640x480 ]; then
+    startup_threads=$threads
+    memory_figures=$(grep -E '^(floor: )?peak resident memory' <<<"$game_figures$(printf '\n')$floor_figures")
+  fi
 done
+
+# === Peak resident memory of the same 640 by 480 runs: the game on the title
+# and after two boards, the floor after its frames. Each game figure is also
+# given above the floor's, the part the game's own pictures, sounds and
+# drawing states take.
+if [ -n "${memory_figures:-}" ]; then
+  echo "=== peak resident memory at 640 by 480, against the floor (MB)"
+  awk '
+    /^floor: peak resident memory: / { floor = $(NF - 1) }
+    /^peak resident memory/ { name[++n] = $0; sub(/: [0-9.]+ MB$/, "", name[n]); value[n] = $(NF - 1) }
+    END {
+      printf "  %-46s %8.1f\n", "floor", floor
+      for (i = 1; i <= n; i++)
+        printf "  %-46s %8.1f  (%+.1f over the floor)\n", substr(name[i], 22), value[i], value[i] - floor
+    }' <<<"$memory_figures"
+fi
 
 # === The floor's start-up, cold and warm as the game's above, with the
 # rasteriser threads the game chose at 640 by 480, and the game's against it.
