@@ -269,6 +269,8 @@ void Visuals::WarmDrawingStates() {
         EnableBlending();
     else
         glDisable(GL_BLEND);
+    // The compiler's working memory of the warm-up goes back to the system.
+    malloc_trim(0);
     DrawingStatesWarmed = true;
 }
 
