@@ -158,6 +158,15 @@ bool IsSounding(const Mix_Chunk* effect) {
     return false;
 }
 
+// The mixer converts an effect to the device's rate in a buffer made for the widest
+// step of the conversion, several times the samples it ends with; only the samples
+// are kept. The mixer frees the buffer with the allocator it was made by.
+void KeepOnlyTheSamples(Mix_Chunk* effect) {
+    if (effect->allocated == 0 || effect->alen == 0) return;
+    if (auto* samples = static_cast<Uint8*>(SDL_realloc(effect->abuf, effect->alen)))
+        effect->abuf = samples;
+}
+
 }  // namespace
 
 const char* Audio::MusicTrackFile(int track) {
@@ -225,6 +234,7 @@ bool Audio::SetupAudio() {
             std::printf("ERROR: Couldn't load sound %s\n", Mix_GetError());
             return false;
         }
+        KeepOnlyTheSamples(SoundFX[effect]);
         Mix_VolumeChunk(SoundFX[effect], SoundVolume);
     }
     std::printf("Loaded all sounds into memory\n");

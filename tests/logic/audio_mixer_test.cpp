@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -336,6 +337,32 @@ TEST(AudioMixer, GameAssetsAllLoad) {
     sound.PlayMusic(0, 0);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// The game keeps each effect as the mixer converted it, every sample in place, and
+// each still plays.
+TEST(AudioMixer, GameEffectsKeepEverySampleOfTheirLoading) {
+    DummyAudioDevice device;
+    ASSERT_TRUE(device.Started()) << SDL_GetError();
+    ScopedWorkingDirectory working(SourceDirectory());
+    Audio sound;
+    ASSERT_TRUE(RunSetupAudio(sound).result);
+    for (int effect = 0; effect < kNumberOfSoundEffects; effect++) {
+        const Mix_Chunk* kept = sound.SoundFX[effect];
+        Mix_Chunk* fresh = Mix_LoadWAV(Audio::SoundEffectFile(effect));
+        ASSERT_NE(kept, nullptr) << effect;
+        ASSERT_NE(fresh, nullptr) << effect;
+        ASSERT_GT(fresh->alen, 0u) << effect;
+        ASSERT_EQ(kept->alen, fresh->alen) << effect;
+        EXPECT_EQ(std::memcmp(kept->abuf, fresh->abuf, fresh->alen), 0) << effect;
+        Mix_FreeChunk(fresh);
+        sound.PlayDigitalSoundFX(static_cast<Uint8>(effect), -1);  // repeats until halted
+        bool sounding = false;
+        for (int channel = 0; channel < kNumberOfMixingChannels; channel++)
+            sounding = sounding || (Mix_Playing(channel) && Mix_GetChunk(channel) == kept);
+        EXPECT_TRUE(sounding) << effect;
+        Mix_HaltChannel(-1);
+    }
 }
 
 // Every ghost that sees the hero in one frame asks for the screech; copies started together
