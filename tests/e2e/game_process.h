@@ -79,6 +79,9 @@ public:
     // read from the X server: what is on the player's screen.
     int CountPixelsNear(int left, int top, int right, int bottom, int r, int g, int b,
                         int tolerance);
+    // The share of the window's pixels whose colour is close to (r, g, b), whatever size
+    // the window has.
+    double WindowShareNear(int r, int g, int b, int tolerance);
     // Asks the window to close, as a window manager's close button does.
     void CloseWindow();
     // The window's class as the desktop reads it (WM_CLASS): its instance and class names.
@@ -98,7 +101,7 @@ private:
 };
 
 // Gets from the logos to the title menu the way a player does: a click skips
-// each logo once it is shown.
+// each logo once it is shown. Returns once the title is on the screen.
 void SkipLogos(GameProcess& process);
 
 // An options file whose tables hold only zero scores, so that any finished game earns
