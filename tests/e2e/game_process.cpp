@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -132,11 +133,20 @@ bool MakerLogoShown(GameProcess& process) {
     return process.WindowShareNear(1, 255, 1, 10) > 0.002;
 }
 
+}  // namespace
+
 bool TitleShown(GameProcess& process) {
-    return process.WindowShareNear(255, 255, 0, 10) > 0.002;
+    return process.WindowShareNear(255, 255, 0, 10) > 0.002 && !YellowHeadingShown(process);
 }
 
-}  // namespace
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMilliseconds) {
+    const long long deadline = NowMilliseconds() + timeoutMilliseconds;
+    while (NowMilliseconds() < deadline) {
+        if (condition()) return true;
+        SleepMilliseconds(20);
+    }
+    return condition();
+}
 
 void SkipLogos(GameProcess& process) {
     // Unskipped, the two logos would take some fifteen seconds.

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,6 +118,13 @@ std::vector<std::string> Lines(const std::string& text);
 // The name-entry and high-score screens carry a yellow heading and rule across the top
 // of an otherwise dark picture; the playing screen never shows that much pure yellow there.
 bool YellowHeadingShown(GameProcess& process);
+
+// The title menu stands fully faded in: its best-score line shows pure yellow, and no
+// screen with a yellow heading is on.
+bool TitleShown(GameProcess& process);
+
+// Polls the condition until it holds; false after the timeout.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMilliseconds);
 
 // Sleeps the test for a while (the game runs at its own pace).
 void SleepMilliseconds(int milliseconds);
