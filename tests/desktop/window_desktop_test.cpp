@@ -154,8 +154,7 @@ TEST_F(DesktopWindow, MinimiseAndRestoreBringTheStillTitleBack) {
     for (int waited = 0; waited < kStartTimeout && desktop_.Iconified(window); waited += 50)
         SleepMilliseconds(50);
     ASSERT_FALSE(desktop_.Iconified(window));
-    SleepMilliseconds(1000);
-    EXPECT_GE(TitleShare(window), kPictureShown) << process.Describe();
+    EXPECT_GE(WaitForTitle(window, kStartTimeout), kPictureShown) << process.Describe();
     EXPECT_TRUE(process.Running());
 }
 

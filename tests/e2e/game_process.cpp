@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -119,11 +120,50 @@ bool YellowHeadingShown(GameProcess& process) {
     return process.CountPixelsNear(80, 0, 560, 40, 255, 255, 0, 10) > 1000;
 }
 
-void SkipLogos(GameProcess& process) {
-    for (int click = 0; click < 6; click++) {
-        SleepMilliseconds(400);
-        process.ClickAt(600, 20);  // clear of the title menu's buttons
+namespace {
+
+// The partner logo stands on white, the maker logo's words are pure green and the title's
+// best-score line is pure yellow; none of the three shows another's colour that widely.
+// Shares of the window, so that a scaled window is judged as the 640 by 480 one.
+bool PartnerLogoShown(GameProcess& process) {
+    return process.WindowShareNear(255, 255, 255, 3) > 0.25;
+}
+
+bool MakerLogoShown(GameProcess& process) {
+    return process.WindowShareNear(1, 255, 1, 10) > 0.002;
+}
+
+}  // namespace
+
+bool TitleShown(GameProcess& process) {
+    return process.WindowShareNear(255, 255, 0, 10) > 0.002 && !YellowHeadingShown(process);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMilliseconds) {
+    const long long deadline = NowMilliseconds() + timeoutMilliseconds;
+    while (NowMilliseconds() < deadline) {
+        if (condition()) return true;
+        SleepMilliseconds(20);
     }
+    return condition();
+}
+
+void SkipLogos(GameProcess& process) {
+    // Unskipped, the two logos would take some fifteen seconds.
+    constexpr int kTitleTimeout = 30000;
+    constexpr int kPollMilliseconds = 20;
+    const long long deadline = NowMilliseconds() + kTitleTimeout;
+    while (NowMilliseconds() < deadline && process.Running()) {
+        if (TitleShown(process)) break;
+        // A click in a logo's fade-in is ignored, so the click is repeated until the logo
+        // goes; a click clear of the title menu's buttons does no harm there.
+        if (PartnerLogoShown(process) || MakerLogoShown(process))
+            process.ClickAt(600, 20);
+        else
+            SleepMilliseconds(kPollMilliseconds);
+    }
+    // The title drops all input for its first frames and shows no sign of when they are
+    // over; the cases that follow press once and expect an answer.
     SleepMilliseconds(800);
 }
 
@@ -412,6 +452,15 @@ int GameProcess::CountPixelsNear(int left, int top, int right, int bottom, int r
     }
     XDestroyImage(image);
     return count;
+}
+
+double GameProcess::WindowShareNear(int r, int g, int b, int tolerance) {
+    XWindowAttributes attributes;
+    if (!display_ || !window_ || !XGetWindowAttributes(display_, window_, &attributes) ||
+        attributes.width <= 0 || attributes.height <= 0)
+        return 0;
+    const int near = CountPixelsNear(0, 0, attributes.width, attributes.height, r, g, b, tolerance);
+    return static_cast<double>(near) / (static_cast<double>(attributes.width) * attributes.height);
 }
 
 std::string GameProcess::Describe() {

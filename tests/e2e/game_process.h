@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,9 @@ public:
     // read from the X server: what is on the player's screen.
     int CountPixelsNear(int left, int top, int right, int bottom, int r, int g, int b,
                         int tolerance);
+    // The share of the window's pixels whose colour is close to (r, g, b), whatever size
+    // the window has.
+    double WindowShareNear(int r, int g, int b, int tolerance);
     // Asks the window to close, as a window manager's close button does.
     void CloseWindow();
     // The window's class as the desktop reads it (WM_CLASS): its instance and class names.
@@ -98,7 +102,7 @@ private:
 };
 
 // Gets from the logos to the title menu the way a player does: a click skips
-// each logo once it is shown.
+// each logo once it is shown. Returns once the title is on the screen.
 void SkipLogos(GameProcess& process);
 
 // An options file whose tables hold only zero scores, so that any finished game earns
@@ -114,6 +118,13 @@ std::vector<std::string> Lines(const std::string& text);
 // The name-entry and high-score screens carry a yellow heading and rule across the top
 // of an otherwise dark picture; the playing screen never shows that much pure yellow there.
 bool YellowHeadingShown(GameProcess& process);
+
+// The title menu stands fully faded in: its best-score line shows pure yellow, and no
+// screen with a yellow heading is on.
+bool TitleShown(GameProcess& process);
+
+// Polls the condition until it holds; false after the timeout.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMilliseconds);
 
 // Sleeps the test for a while (the game runs at its own pace).
 void SleepMilliseconds(int milliseconds);

@@ -77,7 +77,10 @@ void SkipLogosInDebugMode(GameProcess& process) {
 // tests, where no chance decides how long it takes.)
 void PlayAGameAndEnterTheName(GameProcess& process, const std::string& name) {
     ASSERT_FALSE(YellowHeadingShown(process));
-    process.TapKey("Return");  // "Start!" is highlighted on the title menu
+    // "Start!" is highlighted on the title menu; a Return in its input delay is dropped.
+    ASSERT_TRUE(PressUntil(process, "Return", [&] { return !TitleShown(process); }))
+        << "\"Start!\" was not chosen\n"
+        << process.Describe();
     SleepMilliseconds(1500);
     process.TapKey("space");  // skip the opening scene
     ASSERT_TRUE(process.WaitForOutput(kBoardLoaded, kStartTimeout)) << process.Output();
@@ -103,9 +106,17 @@ void PlayAGameAndEnterTheName(GameProcess& process, const std::string& name) {
     SleepMilliseconds(1200);  // the name entry reads no input in its first frames
     process.TypeText(name);
     process.TapKey("Return");
-    SleepMilliseconds(1500);
+    // The name entry fades out and the high scores fade in under their own heading.
+    ASSERT_TRUE(WaitUntil([&] { return !NameEntryShown(process); }, kStartTimeout))
+        << "the name entry stayed\n"
+        << process.Describe();
+    ASSERT_TRUE(WaitUntil([&] { return YellowHeadingShown(process); }, kStartTimeout))
+        << "no high scores after the name entry\n"
+        << process.Describe();
     process.TapKey("Escape");  // high scores back to the title
-    SleepMilliseconds(1500);
+    ASSERT_TRUE(WaitUntil([&] { return TitleShown(process); }, kStartTimeout))
+        << "no title after the high scores\n"
+        << process.Describe();
 }
 
 // On the title: the options screen, then back to the title.
@@ -114,7 +125,9 @@ void OnTheOptionsScreen(GameProcess& process, const std::function<void()>& chang
     SleepMilliseconds(1500);
     change();
     process.TapKey("Escape");
-    SleepMilliseconds(1500);
+    ASSERT_TRUE(WaitUntil([&] { return TitleShown(process); }, kStartTimeout))
+        << "no title after the options\n"
+        << process.Describe();
 }
 
 }  // namespace

@@ -84,7 +84,6 @@ TEST(InputEndToEnd, EscapeRightAfterAMenuMoveQuitsFromTheTitle) {
     GameProcess process({}, home);
     ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
     SkipLogos(process);
-    SleepMilliseconds(700);  // past the input delay of the last click, on a slow machine too
     // Down held 40 ms moves the highlight and delays the input for eleven frames; Escape
     // comes 40 ms later, inside them.
     process.TapKey("Down");
