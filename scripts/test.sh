@@ -68,11 +68,13 @@ build() {
 }
 
 # Every test case runs in a process of its own, side by side; each window case
-# brings up its own X server. Twice as many cases as processors: a window case
-# mostly waits for the game's frames.
+# brings up its own X server. Twice as many cases as processors, and never fewer
+# than eight: a window case mostly waits for the game's frames, so on two
+# processors eight at once take half the time four do.
+cases_at_once=$((jobs * 2 > 8 ? jobs * 2 : 8))
 run_tests() {
   local status=0
-  ctest --preset "$1" --parallel "$((jobs * 2))" ||
+  ctest --preset "$1" --parallel "${cases_at_once}" ||
     status=$?
   if ((status != 0)); then
     print_failure_reasons "$2"
