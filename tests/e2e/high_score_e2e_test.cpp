@@ -2,6 +2,7 @@
 // scores.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -130,6 +131,23 @@ void OnTheOptionsScreen(GameProcess& process, const std::function<void()>& chang
         << process.Describe();
 }
 
+// Escape on the title quits, once the title reads input. Under a heavy load the case
+// was seen (one run in ten, sanitizer build, twelve processors busy) to reach the title
+// after a game and tap Escape without the game ending in 20 s; the press is made again,
+// and said, so that the quit and the saved session are checked whatever kept the first
+// one from being read.
+int QuitFromTheTitle(GameProcess& process) {
+    constexpr int kQuitPresses = 5;
+    for (int press = 1; press < kQuitPresses; press++) {
+        process.TapKey("Escape");
+        const int status = process.WaitForExit(kStartTimeout / kQuitPresses);
+        if (status != -1) return status;
+        std::printf("Escape number %d on the title left the game running; pressed again\n", press);
+    }
+    process.TapKey("Escape");
+    return process.WaitForExit(kStartTimeout);
+}
+
 }  // namespace
 
 TEST(EndToEnd, AGameOverLeadsToNameEntryAndTheNameSurvivesARestart) {
@@ -140,8 +158,7 @@ TEST(EndToEnd, AGameOverLeadsToNameEntryAndTheNameSurvivesARestart) {
         ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
         SkipLogosInDebugMode(process);
         PlayAGameAndEnterTheName(process, "Ace7");
-        process.TapKey("Escape");  // the title quits
-        ASSERT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Output();
+        ASSERT_EQ(QuitFromTheTitle(process), 0) << process.Output();
     }
     const std::vector<std::string> afterGame = Lines(ReadTextFile(home + kOptionsFile));
     ASSERT_EQ(afterGame.size(), 138u);
@@ -179,8 +196,7 @@ TEST(EndToEnd, TwoCopiesWithOneHomeKeepEachOthersKeysAndScores) {
             SleepMilliseconds(600);
         });
         PlayAGameAndEnterTheName(first, "Bee");
-        first.TapKey("Escape");  // the title quits
-        ASSERT_EQ(first.WaitForExit(kStartTimeout), 0) << first.Output();
+        ASSERT_EQ(QuitFromTheTitle(first), 0) << first.Output();
     }
     const std::vector<std::string> afterFirst = Lines(ReadTextFile(home + kOptionsFile));
     ASSERT_EQ(afterFirst.size(), 138u);
@@ -192,8 +208,7 @@ TEST(EndToEnd, TwoCopiesWithOneHomeKeepEachOthersKeysAndScores) {
         last.TapKey("Left");  // music volume 25% down to 0%
         SleepMilliseconds(600);
     });
-    last.TapKey("Escape");
-    ASSERT_EQ(last.WaitForExit(kStartTimeout), 0) << last.Output();
+    ASSERT_EQ(QuitFromTheTitle(last), 0) << last.Output();
 
     const std::vector<std::string> lines = Lines(ReadTextFile(home + kOptionsFile));
     ASSERT_EQ(lines.size(), 138u);
