@@ -113,7 +113,9 @@ TEST(RuntimeEndingsEndToEnd, EverySignalToEndIsAQuitWithTheSessionSaved) {
         GameProcess process({}, home, std::string(), LaunchOn(test.runtime));
         ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << test.name << process.Describe();
         ExpectRuntime(process, test.runtime, test.name);
-        SleepMilliseconds(500);
+        // A signal before the main loop ends the start-up without a session to save.
+        ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout))
+            << test.name << process.Describe();
         if (test.outputReaderGone) process.CloseOutput();
         if (test.eventQueueFull) process.FloodWithClicks(kIdleButton, kClicksPerBurst);
         process.SendSignal(test.signalNumber);
