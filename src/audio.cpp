@@ -128,11 +128,18 @@ constexpr const char* kSdl2DeviceStatus = "SDL_GetAudioDeviceStatus";
 constexpr Uint32 kSdl2DeviceIdsTried = 16;  // SDL 2 numbers its open devices from 1
 using Sdl2DeviceStatusFunction = int (*)(Uint32 device);
 
-Sdl2DeviceStatusFunction Sdl2DeviceStatus() {
+Sdl2DeviceStatusFunction LookUpSdl2DeviceStatus() {
     void* sdl2 = dlopen(kSdl2Library, RTLD_NOW | RTLD_NOLOAD);
     if (!sdl2) return nullptr;
     auto* status = reinterpret_cast<Sdl2DeviceStatusFunction>(dlsym(sdl2, kSdl2DeviceStatus));
     dlclose(sdl2);
+    return status;
+}
+
+// Looked up once, after SDL has started (the interface loads SDL 2 at its start and keeps
+// it to the end), not in every frame that asks.
+Sdl2DeviceStatusFunction Sdl2DeviceStatus() {
+    static const Sdl2DeviceStatusFunction status = LookUpSdl2DeviceStatus();
     return status;
 }
 
