@@ -162,9 +162,40 @@ void SkipLogos(GameProcess& process) {
         else
             SleepMilliseconds(kPollMilliseconds);
     }
-    // The title drops all input for its first frames and shows no sign of when they are
-    // over; the cases that follow press once and expect an answer.
-    SleepMilliseconds(800);
+}
+
+bool PressUntilAnswered(const std::function<void()>& press,
+                        const std::function<bool()>& answered, int timeoutMilliseconds) {
+    const long long deadline = NowMilliseconds() + timeoutMilliseconds;
+    while (NowMilliseconds() < deadline) {
+        press();
+        if (WaitUntil(answered, kPressAnswerMilliseconds)) return true;
+    }
+    return answered();
+}
+
+bool PressUntilThePictureChanges(GameProcess& process, const std::function<void()>& press,
+                                 int timeoutMilliseconds) {
+    // More than a few pixels, so that no stray cursor trace counts as an answer.
+    constexpr long kChangedPixels = 40;
+    const std::vector<unsigned long> before = process.Picture();
+    const auto changed = [&] {
+        const std::vector<unsigned long> now = process.Picture();
+        if (now.size() != before.size()) return true;
+        long differing = 0;
+        for (size_t pixel = 0; pixel < now.size(); pixel++)
+            differing += now[pixel] != before[pixel];
+        return differing > kChangedPixels;
+    };
+    return PressUntilAnswered(press, changed, timeoutMilliseconds);
+}
+
+bool StartTheFirstBoard(GameProcess& process, int timeoutMilliseconds) {
+    const auto boardLoaded = [&] {
+        return process.Output().find(kBoardLoadedLine) != std::string::npos;
+    };
+    return PressUntilAnswered([&] { process.TapKey("Return"); }, boardLoaded,
+                              timeoutMilliseconds);
 }
 
 GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::string& home,
@@ -461,6 +492,23 @@ double GameProcess::WindowShareNear(int r, int g, int b, int tolerance) {
         return 0;
     const int near = CountPixelsNear(0, 0, attributes.width, attributes.height, r, g, b, tolerance);
     return static_cast<double>(near) / (static_cast<double>(attributes.width) * attributes.height);
+}
+
+std::vector<unsigned long> GameProcess::Picture() {
+    std::vector<unsigned long> pixels;
+    XWindowAttributes attributes;
+    if (!display_ || !window_ || !XGetWindowAttributes(display_, window_, &attributes) ||
+        attributes.width <= 0 || attributes.height <= 0)
+        return pixels;
+    XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    pixels.reserve(static_cast<size_t>(attributes.width) * attributes.height);
+    for (int y = 0; y < attributes.height; y++)
+        for (int x = 0; x < attributes.width; x++)
+            pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
 }
 
 std::string GameProcess::Describe() {

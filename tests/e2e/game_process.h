@@ -83,6 +83,9 @@ public:
     // The share of the window's pixels whose colour is close to (r, g, b), whatever size
     // the window has.
     double WindowShareNear(int r, int g, int b, int tolerance);
+    // The window's pixels as the X server holds them (0xRRGGBB, row by row), empty when
+    // there is no window: a still screen's picture, to tell later whether it changed.
+    std::vector<unsigned long> Picture();
     // Asks the window to close, as a window manager's close button does.
     void CloseWindow();
     // The window's class as the desktop reads it (WM_CLASS): its instance and class names.
@@ -102,7 +105,9 @@ private:
 };
 
 // Gets from the logos to the title menu the way a player does: a click skips
-// each logo once it is shown. Returns once the title is on the screen.
+// each logo once it is shown. Returns once the title is on the screen, which may still
+// be ignoring input for some frames: a press that needs an answer goes through
+// PressUntilAnswered (Escape needs none: it waits through the delay).
 void SkipLogos(GameProcess& process);
 
 // An options file whose tables hold only zero scores, so that any finished game earns
@@ -125,6 +130,30 @@ bool TitleShown(GameProcess& process);
 
 // Polls the condition until it holds; false after the timeout.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMilliseconds);
+
+// How long a press is given to show its answer before it is taken as lost and made again.
+// A press the game takes shows in the next frame drawn; every press it takes starts an
+// input delay of ten frames or more, so a press made again inside that delay is dropped
+// and a second answer could only come from frames ten times slower than this.
+constexpr int kPressAnswerMilliseconds = 1500;
+
+// Presses until the game answers. A screen ignores input for some frames after it opens
+// and after a choice, and shows no sign of when that ends; a press made then is lost and
+// shows nothing. False when no answer came before the timeout.
+bool PressUntilAnswered(const std::function<void()>& press,
+                        const std::function<bool()>& answered, int timeoutMilliseconds);
+
+// Presses until the still picture on the screen (the title, the options) changes.
+bool PressUntilThePictureChanges(GameProcess& process, const std::function<void()>& press,
+                                 int timeoutMilliseconds);
+
+// From the title, "Start!" chosen with Return and the opening scene skipped with Return
+// until the first board is loaded: Return does nothing on a board, so pressing it again
+// there is harmless. False when the board was not loaded before the timeout.
+bool StartTheFirstBoard(GameProcess& process, int timeoutMilliseconds);
+
+// The line the game writes when a board's tile map is loaded.
+constexpr const char* kBoardLoadedLine = "Tile map BMPtoARRAY loaded\n";
 
 // Sleeps the test for a while (the game runs at its own pace).
 void SleepMilliseconds(int milliseconds);
