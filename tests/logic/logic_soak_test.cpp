@@ -68,11 +68,11 @@ struct SoakFigures {
     long gamesOver = 0, boardsCleared = 0, longestEyesFrames = 0;
 };
 
-// Plays every board of the working directory's data/boards/ with random input.
-void Soak(long framesPerBoard) {
+// Plays boards first to last of the working directory's data/boards/ with random input.
+void Soak(long framesPerBoard, int first, int last) {
     const unsigned seed = SeedFromEnvironment("CHOMPRIX_SOAK_SEED");
     LogicWorld world;
-    for (int level = 1; level <= kBoards; level++) {
+    for (int level = first; level <= last; level++) {
         SCOPED_TRACE("board " + std::to_string(level) + ", seed " + std::to_string(seed));
         std::srand(seed + static_cast<unsigned>(level));
         SoakFigures figures;
@@ -143,15 +143,23 @@ void Soak(long framesPerBoard) {
     }
 }
 
-TEST(LogicSoak, RandomPlayKeepsEveryInvariantOnEveryShippedBoard) {
+// One case per shipped board, so that the boards are played side by side.
+class LogicSoakOnShippedBoard : public testing::TestWithParam<int> {};
+
+TEST_P(LogicSoakOnShippedBoard, RandomPlayKeepsEveryInvariant) {
     ASSERT_TRUE(ShippedBoardsPresent()) << "the board pictures under data/boards/ are missing";
-    Soak(FramesPerBoard());
+    Soak(FramesPerBoard(), GetParam(), GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryBoard, LogicSoakOnShippedBoard, testing::Range(1, kBoards + 1),
+                         [](const testing::TestParamInfo<int>& board) {
+                             return "Board" + std::to_string(board.param);
+                         });
 
 // The same on a board made here, so the soak runs whatever the shipped boards are.
 TEST(LogicSoak, RandomPlayKeepsEveryInvariantOnAFixtureBoard) {
     ScopedFixtureBoards boards(OpenFixtureBoard());
-    Soak(FramesPerBoard() / 10);
+    Soak(FramesPerBoard() / 10, 1, kBoards);
 }
 
 }  // namespace
