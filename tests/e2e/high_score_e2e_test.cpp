@@ -2,7 +2,6 @@
 // scores.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -131,18 +130,19 @@ void OnTheOptionsScreen(GameProcess& process, const std::function<void()>& chang
         << process.Describe();
 }
 
-// Escape on the title quits, once the title reads input. Under a heavy load the case
-// was seen (one run in ten, sanitizer build, twelve processors busy) to reach the title
-// after a game and tap Escape without the game ending in 20 s; the press is made again,
-// and said, so that the quit and the saved session are checked whatever kept the first
-// one from being read.
+// Escape on the title quits at once, even while the title still fades in or ignores other
+// input: one press. The title is told by two reads of the window, its yellow and then the
+// heading; a screen with a yellow heading that starts its fade-out between the two passes
+// for the title, and an Escape pressed then goes to that screen, already on its way to the
+// title, where the game stays. So the heading is first seen gone: the yellow after it is
+// the title's own.
 int QuitFromTheTitle(GameProcess& process) {
-    constexpr int kQuitPresses = 5;
-    for (int press = 1; press < kQuitPresses; press++) {
-        process.TapKey("Escape");
-        const int status = process.WaitForExit(kStartTimeout / kQuitPresses);
-        if (status != -1) return status;
-        std::printf("Escape number %d on the title left the game running; pressed again\n", press);
+    const bool titleShown =
+        WaitUntil([&] { return !YellowHeadingShown(process); }, kStartTimeout) &&
+        WaitUntil([&] { return TitleShown(process); }, kStartTimeout);
+    if (!titleShown) {
+        ADD_FAILURE() << "no title to quit from\n" << process.Describe();
+        return -1;
     }
     process.TapKey("Escape");
     return process.WaitForExit(kStartTimeout);

@@ -123,6 +123,48 @@ TEST_F(ScreensInWindow, ExitFadesOutThenQuits) {
     EXPECT_TRUE(game->ExitGame) << "the loop ends after its next pass";
 }
 
+// A player leaves the high scores with Escape and presses it once more, in one frame or
+// another of the way back. While the high scores still fade out the press is theirs: it
+// asks them to leave, which they already do, and the game waits on the title. From the frame
+// the title takes over, through its fade-in and its input delay to the frames after, the
+// press quits, at the latest in the first frame after the delay.
+TEST_F(ScreensInWindow, EscapeOnTheWayBackFromTheHighScoresQuitsOnceTheTitleIsOn) {
+    constexpr int kMostFramesBack = 60;
+    int pressesOnTheHighScores = 0;
+    int pressesOnTheTitle = 0;
+    for (int frame = 0;; frame++) {
+        ASSERT_LT(frame, kMostFramesBack) << "the title never stood still with its input read";
+        if (frame > 0) {
+            StopGame();
+            StartGame();
+        }
+        JumpTo(kScreenHighScores);
+        WaitForInput();
+        Tap("Escape");
+        ASSERT_EQ(screens->ScreenTransitionStatus, kFadingOut) << frame;
+        RunFrames(frame);
+        const bool titleOn = OnScreen(kScreenTitle);
+        const bool titleStill = titleOn && Shown() && input->DelayAllUserInput < 0;
+        // A delay of N reads nothing in the next N + 1 frames.
+        const int framesToRead = input->DelayAllUserInput + 2;
+        TapKey("Escape");
+        RunFrames(framesToRead);
+        if (titleOn) {
+            pressesOnTheTitle++;
+            EXPECT_TRUE(game->ExitGame) << "pressed " << frame << " frames into the way back";
+        } else {
+            pressesOnTheHighScores++;
+            EXPECT_TRUE(ReachShown(kScreenTitle, 40)) << frame;
+            WaitForInput();
+            RunFrames(2);
+            EXPECT_FALSE(game->ExitGame) << "pressed " << frame << " frames into the way back";
+        }
+        if (titleStill) break;
+    }
+    EXPECT_GT(pressesOnTheHighScores, 0) << "the high scores' fade-out";
+    EXPECT_GT(pressesOnTheTitle, 10) << "the title's fade-in and input delay";
+}
+
 // While saving is not possible the title says so in a line of its own, above the rights
 // notice and in letters as tall as the menu's own lines, and the menu above stays as it is.
 TEST_F(ScreensInWindow, TitleSaysSoWhileSavingIsNotPossible) {
