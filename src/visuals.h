@@ -150,6 +150,12 @@ public:
     // True once a window with an OpenGL context exists; loaders and drawers
     // do nothing without one.
     bool HasGLContext() const;
+    // Whether the window's OpenGL takes textures of any size (OpenGL 2.0 on, or
+    // the extension for it), read when its context is made; without, every
+    // texture's sides are powers of two.
+    bool TexturesTakeAnySize;
+    static bool GLTakesAnyTextureSize(const char* version, const char* extensions);
+
     void ClearScreenBufferWithColor(float red, float green, float blue, float alpha);
     void DisplayScreenBufferOntoDisplay();
     // The 640 by 480 drawing space over the whole window of the given size.
@@ -319,9 +325,16 @@ public:
     // Hands what is drawn so far to the GL; nothing without a window.
     void FlushDrawing();
     // The picture beneath a fade while it stands still: a copy of the window's
-    // pixels, so that a fade frame draws one opaque quad instead of the screen again.
+    // pixels, so that a fade frame draws one opaque quad instead of the screen
+    // again. Its texture is as large as the window where the GL allows (a texture
+    // of the next powers of two holds up to four times the pixels).
     GLuint HeldPictureTexture;
     int HeldPictureWidth, HeldPictureHeight;  // the window it was copied from; 0 for none
+    // The held picture's texture side for a window side: the window's own, or one
+    // texel more for a side that is a power of two (the rasteriser makes pixel code
+    // of its own for such a side, and the held picture then always draws with the
+    // one state warmed at the start); the next power of two where the GL takes no other.
+    int HeldPictureTextureSide(int windowSide);
     // After a resize the window's buffer takes its new size at the next present;
     // a picture drawn before that may lie in a buffer of the old size.
     bool WindowSizeSettled;

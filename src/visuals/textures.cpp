@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "SDL_image.h"
 #include "local.h"
@@ -238,7 +239,11 @@ static_assert(sizeof(kDrawingStates) / sizeof(kDrawingStates[0]) == 6, "six draw
 void Visuals::WarmDrawingStates() {
     if (!HasGLContext()) return;
     const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
-    const GLubyte texel[4] = {0, 0, 0, 0};
+    // The held picture's texture has sides that are not powers of two where the
+    // GL takes any size (as this one of three texels), and the rasteriser's pixel
+    // code differs for those.
+    const int heldSide = HeldPictureTextureSide(3);
+    const std::vector<GLubyte> texels(4u * static_cast<size_t>(heldSide * heldSide), 0);
     GLuint textures[2] = {0, 0};
     glGenTextures(2, textures);
     for (const DrawingState& state : kDrawingStates) {
@@ -252,10 +257,12 @@ void Visuals::WarmDrawingStates() {
             DrawFilledQuad(0.0f, 0.0f, 0.0f, 0.0f);
             continue;
         }
-        const GLuint texture = textures[state.TextureFormat == GL_RGB ? 1 : 0];
+        const bool held = state.TextureFormat == GL_RGB;
+        const GLuint texture = textures[held ? 1 : 0];
+        const int side = held ? heldSide : 1;
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, state.TextureFormat, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texel);
+        glTexImage2D(GL_TEXTURE_2D, 0, state.TextureFormat, side, side, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, state.Filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, state.Filter);
         DrawTexturedQuad(texture, 0.0f, 0.0f, 0.0f, 0.0f);
