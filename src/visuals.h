@@ -108,7 +108,11 @@ public:
         float Transparency, redHue, greenHue;
         float blueHue;  // 0 for a heading (drawn yellow), 1 for an ordinary line
         float TextWidth, TextHeight;
-        float Width, Height;
+        float Width, Height;  // the next powers of two of the text's size: its picture's box
+        // The box's texels that the texture holds, drawn from the box's top-left
+        // corner: the whole box, or the text with a clear texel beyond it where
+        // that draws the same pixels (CreditTextureSide).
+        float TextureWidth, TextureHeight;
     };
 
     // One rendered immediate text kept between frames.
@@ -270,6 +274,15 @@ public:
     bool LoadAllTextsIntoMemory();
     void UnloadAllTextsFromMemory();
     void DrawLoadedTextOntoScreenBuffer(Uint16 index, float x, float y);
+    // The side of a credit's texture along one axis, for a text (outline
+    // included) of used texels in a box of the next power of two. A filtered
+    // draw of the box reads, at its near edge, the clear texels of its far side,
+    // and at its far side the first column or row: the texture ends one clear
+    // texel past the text where the GL takes any size, the first column and row
+    // of the picture are clear (edgesClear) and the side comes out as no power of
+    // two (the one kind of texture whose drawing state the start warms); the
+    // whole box otherwise.
+    int CreditTextureSide(int used, bool edgesClear);
     void EmptyTextCache();
 
     // A GUI image as 32-bit RGBA keeping its alpha, decoded as the sprites are;
@@ -277,8 +290,11 @@ public:
     SDL_Surface* LoadImageAsRGBASurface(const char* file);
     // A blank, fully transparent 32-bit RGBA surface.
     SDL_Surface* CreateRGBASurface(int width, int height);
-    // Uploads a 32-bit (or, as GL_RGB, a 24-bit) surface as a new texture with the given filter.
-    GLuint UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLint filter);
+    // Uploads a 32-bit (or, as GL_RGB, a 24-bit) surface as a new texture with the
+    // given filter; of a 32-bit surface, only the texels from its top-left corner
+    // to width by height when they are given.
+    GLuint UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLint filter, int width = 0,
+                                  int height = 0);
     // Writes text with an outline of outlineWidth by outlineWidth copies onto
     // destination; the outline's top-left copy lands at (x, y) and the text
     // itself at (x + outlineWidth / 2, y + outlineWidth / 2). The text's size

@@ -218,6 +218,17 @@ void StampOutline(SDL_Surface* glyphs, SDL_Surface* destination, int left, int t
     if (SDL_MUSTLOCK(glyphs)) SDL_UnlockSurface(glyphs);
 }
 
+// Whether a picture's first column and first row are fully transparent: what a
+// filtered draw of its box reads, wrapping round, past the box's far sides.
+bool FirstColumnAndRowAreClear(SDL_Surface* picture) {
+    if (picture->format->BytesPerPixel != 4 || picture->format->Amask == 0) return false;
+    if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
+    const bool clear = TexelsAreClear(picture, 0, 0, 1, picture->h) &&
+                       TexelsAreClear(picture, 0, 0, picture->w, 1);
+    if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+    return clear;
+}
+
 bool CachedTextMatches(const Visuals::CachedText& entry, const char* text, TTF_Font* font,
                        const Uint8 colors[6]) {
     return entry.Font == font && std::memcmp(entry.Colors, colors, sizeof entry.Colors) == 0 &&
@@ -408,8 +419,22 @@ bool Visuals::LoadAllTextsIntoMemory() {
         loaded.TextHeight = static_cast<float>(text.Height + kLoadedTextOutline);
         loaded.Width = static_cast<float>(NextPowerOfTwo(text.Width + kLoadedTextOutline));
         loaded.Height = static_cast<float>(NextPowerOfTwo(text.Height + kLoadedTextOutline));
+        loaded.TextureWidth = loaded.Width;
+        loaded.TextureHeight = loaded.Height;
         if (!text.Picture) continue;
-        loaded.OGL_Texture = UploadSurfaceAsTexture(text.Picture, format, GL_LINEAR);
+        const bool edgesClear = FirstColumnAndRowAreClear(text.Picture);
+        const int textureWidth = CreditTextureSide(text.Width + kLoadedTextOutline, edgesClear);
+        const int textureHeight = CreditTextureSide(text.Height + kLoadedTextOutline, edgesClear);
+        // Cut on both sides or on neither, so that the texture is of one of the
+        // two kinds whose drawing states the start warms.
+        const bool cut = textureWidth < text.Picture->w && textureHeight < text.Picture->h;
+        if (cut) {
+            loaded.TextureWidth = static_cast<float>(textureWidth);
+            loaded.TextureHeight = static_cast<float>(textureHeight);
+        }
+        loaded.OGL_Texture = UploadSurfaceAsTexture(text.Picture, format, GL_LINEAR,
+                                                    static_cast<int>(loaded.TextureWidth),
+                                                    static_cast<int>(loaded.TextureHeight));
         // Freed as it is uploaded, so that the pictures and their textures are
         // not all held at once.
         SDL_FreeSurface(text.Picture);
@@ -445,5 +470,14 @@ void Visuals::DrawLoadedTextOntoScreenBuffer(Uint16 index, float x, float y) {
                                   true,
                                   false,
                                   false};
-    DrawPlacedQuad(loaded.OGL_Texture, placement, 0.0f, 0.0f, loaded.Width, loaded.Height);
+    DrawPlacedQuad(loaded.OGL_Texture, placement, 0.0f, 0.0f, loaded.TextureWidth,
+                   loaded.TextureHeight);
+}
+
+int Visuals::CreditTextureSide(int used, bool edgesClear) {
+    const int box = NextPowerOfTwo(used);
+    // One clear texel past the text falls short of the box's power of two when
+    // the text leaves two or more clear: then no power of two itself.
+    if (!TexturesTakeAnySize || !edgesClear || used + 1 >= box) return box;
+    return used + 1;
 }

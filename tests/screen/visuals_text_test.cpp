@@ -1,6 +1,7 @@
 // Text in a real window: placement, the text cache, the credit texts and the fonts.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "SDL_ttf.h"
 #include "visuals.h"
@@ -188,6 +189,50 @@ TEST_F(VisualsWindow, CreditTextsAreYellowHeadingsAndWhiteLines) {
     EXPECT_EQ(visuals->TotalNumberOfLoadedTexts, 53);
     for (int index = 0; index <= 53; index++)
         EXPECT_NE(visuals->LoadedTexts[index].OGL_Texture, 0u);
+}
+
+// A credit's texture holds the text and one clear texel past it, not its whole
+// box, wherever a draw of the box shows the same pixels (the credits' reference
+// pictures hold those): its first column and row and the texel past the text
+// are clear, and its sides no powers of two.
+TEST_F(VisualsWindow, CreditTexturesHoldTheTextAndAClearTexelPastIt) {
+    ASSERT_TRUE(visuals->TexturesTakeAnySize) << "this driver takes textures of any size";
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(visuals->LoadAllTextsIntoMemory());
+    testing::internal::GetCapturedStdout();
+    auto isPowerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+    int cut = 0;
+    long boxTexels = 0, textureTexels = 0;
+    for (int index = 0; index <= visuals->TotalNumberOfLoadedTexts; index++) {
+        const Visuals::LoadedText& text = visuals->LoadedTexts[index];
+        GLint width = 0, height = 0;
+        glBindTexture(GL_TEXTURE_2D, text.OGL_Texture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        EXPECT_FLOAT_EQ(text.TextureWidth, static_cast<float>(width)) << index;
+        EXPECT_FLOAT_EQ(text.TextureHeight, static_cast<float>(height)) << index;
+        boxTexels += static_cast<long>(text.Width * text.Height);
+        textureTexels += static_cast<long>(width) * height;
+        if (text.TextureWidth == text.Width && text.TextureHeight == text.Height) continue;
+        cut++;
+        EXPECT_FLOAT_EQ(text.TextureWidth, text.TextWidth + 1) << index;
+        EXPECT_FLOAT_EQ(text.TextureHeight, text.TextHeight + 1) << index;
+        EXPECT_FALSE(isPowerOfTwo(width) || isPowerOfTwo(height)) << index;
+        std::vector<Uint8> texels(4u * static_cast<size_t>(width * height));
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        auto alpha = [&](int x, int y) {
+            return texels[4u * static_cast<size_t>(y * width + x) + 3];
+        };
+        int inked = 0;
+        for (int x = 0; x < width; x++)
+            inked += (alpha(x, 0) != 0) + (alpha(x, height - 1) != 0);
+        for (int y = 0; y < height; y++)
+            inked += (alpha(0, y) != 0) + (alpha(width - 1, y) != 0);
+        EXPECT_EQ(inked, 0) << index << ": texels of the edges that are not clear";
+    }
+    EXPECT_GT(2 * cut, visuals->TotalNumberOfLoadedTexts + 1) << "most credits are cut";
+    EXPECT_LT(textureTexels, boxTexels) << "texels held";
 }
 
 TEST_F(VisualsWindow, AMissingFontFailsTheFontLoad) {
