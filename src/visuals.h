@@ -111,7 +111,7 @@ public:
         float Width, Height;  // the next powers of two of the text's size: its picture's box
         // The box's texels that the texture holds, drawn from the box's top-left
         // corner: the whole box, or the text with a clear texel beyond it where
-        // that draws the same pixels (CreditTextureSide).
+        // that draws the same pixels (TextTextureSize).
         float TextureWidth, TextureHeight;
     };
 
@@ -122,7 +122,7 @@ public:
         Uint8 Colors[6];  // text r, g, b, outline r, g, b
         GLuint OGL_Texture;
         int RenderedWidth, RenderedHeight;  // the anti-aliased rendering
-        int TextureWidth, TextureHeight;    // powers of two
+        int TextureWidth, TextureHeight;    // the texels held of the picture (TextTextureSize)
         Uint32 LastUsedFrame;
     };
 
@@ -274,15 +274,17 @@ public:
     bool LoadAllTextsIntoMemory();
     void UnloadAllTextsFromMemory();
     void DrawLoadedTextOntoScreenBuffer(Uint16 index, float x, float y);
-    // The side of a credit's texture along one axis, for a text (outline
-    // included) of used texels in a box of the next power of two. A filtered
-    // draw of the box reads, at its near edge, the clear texels of its far side,
-    // and at its far side the first column or row: the texture ends one clear
-    // texel past the text where the GL takes any size, the first column and row
-    // of the picture are clear (edgesClear) and the side comes out as no power of
-    // two (the one kind of texture whose drawing state the start warms); the
-    // whole box otherwise.
-    int CreditTextureSide(int used, bool edgesClear);
+    // The texels a text's texture holds of its picture's power-of-two box, for a
+    // text (outline included) of usedWidth by usedHeight. A filtered draw reads,
+    // past the text's near edges, the clear texels at the box's far sides; a draw
+    // of the whole box (the credits) reads, at its far edges, the picture's first
+    // column and row, which farEdgesClear says are clear. The texture ends one
+    // clear texel past the text where the GL takes any size, where the far edges
+    // read nothing but clear texels and where both sides come out as no power of
+    // two (the one kind of cut texture whose drawing state the start warms); it
+    // is the whole box otherwise.
+    void TextTextureSize(int usedWidth, int usedHeight, bool farEdgesClear, int* width,
+                         int* height);
     void EmptyTextCache();
 
     // A GUI image as 32-bit RGBA keeping its alpha, decoded as the sprites are;

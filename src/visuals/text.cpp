@@ -334,14 +334,20 @@ void Visuals::DrawTextOntoScreenBuffer(const char* text, TTF_Font* font, float x
         if (TTF_SizeText(font, text, &entry.RenderedWidth, &entry.RenderedHeight) != 0 ||
             entry.RenderedWidth <= 0)
             return;
-        entry.TextureWidth = NextPowerOfTwo(entry.RenderedWidth + kImmediateTextOutline);
-        entry.TextureHeight = NextPowerOfTwo(entry.RenderedHeight + kImmediateTextOutline);
-        SDL_Surface* picture = CreateRGBASurface(entry.TextureWidth, entry.TextureHeight);
+        const int usedWidth = entry.RenderedWidth + kImmediateTextOutline;
+        const int usedHeight = entry.RenderedHeight + kImmediateTextOutline;
+        SDL_Surface* picture =
+            CreateRGBASurface(NextPowerOfTwo(usedWidth), NextPowerOfTwo(usedHeight));
         const SDL_Color textColor = {textRed, textGreen, textBlue, 0};
         const SDL_Color outlineColor = {outlineRed, outlineGreen, outlineBlue, 0};
         const bool rendered = BlitOutlinedText(picture, 0, 0, text, font, textColor, outlineColor,
                                                kImmediateTextOutline);
-        entry.OGL_Texture = rendered ? UploadSurfaceAsTexture(picture, GL_RGBA, GL_LINEAR) : 0;
+        // Only the text is drawn, never the box's far edges.
+        TextTextureSize(usedWidth, usedHeight, true, &entry.TextureWidth, &entry.TextureHeight);
+        entry.OGL_Texture = rendered
+                                ? UploadSurfaceAsTexture(picture, GL_RGBA, GL_LINEAR,
+                                                         entry.TextureWidth, entry.TextureHeight)
+                                : 0;
         if (picture) SDL_FreeSurface(picture);
         if (entry.OGL_Texture == 0) return;
         if (TextCache.size() >= kTextCacheCapacity) {
@@ -419,22 +425,15 @@ bool Visuals::LoadAllTextsIntoMemory() {
         loaded.TextHeight = static_cast<float>(text.Height + kLoadedTextOutline);
         loaded.Width = static_cast<float>(NextPowerOfTwo(text.Width + kLoadedTextOutline));
         loaded.Height = static_cast<float>(NextPowerOfTwo(text.Height + kLoadedTextOutline));
-        loaded.TextureWidth = loaded.Width;
-        loaded.TextureHeight = loaded.Height;
+        int textureWidth = 0, textureHeight = 0;
+        TextTextureSize(text.Width + kLoadedTextOutline, text.Height + kLoadedTextOutline,
+                        text.Picture && FirstColumnAndRowAreClear(text.Picture), &textureWidth,
+                        &textureHeight);
+        loaded.TextureWidth = static_cast<float>(textureWidth);
+        loaded.TextureHeight = static_cast<float>(textureHeight);
         if (!text.Picture) continue;
-        const bool edgesClear = FirstColumnAndRowAreClear(text.Picture);
-        const int textureWidth = CreditTextureSide(text.Width + kLoadedTextOutline, edgesClear);
-        const int textureHeight = CreditTextureSide(text.Height + kLoadedTextOutline, edgesClear);
-        // Cut on both sides or on neither, so that the texture is of one of the
-        // two kinds whose drawing states the start warms.
-        const bool cut = textureWidth < text.Picture->w && textureHeight < text.Picture->h;
-        if (cut) {
-            loaded.TextureWidth = static_cast<float>(textureWidth);
-            loaded.TextureHeight = static_cast<float>(textureHeight);
-        }
-        loaded.OGL_Texture = UploadSurfaceAsTexture(text.Picture, format, GL_LINEAR,
-                                                    static_cast<int>(loaded.TextureWidth),
-                                                    static_cast<int>(loaded.TextureHeight));
+        loaded.OGL_Texture =
+            UploadSurfaceAsTexture(text.Picture, format, GL_LINEAR, textureWidth, textureHeight);
         // Freed as it is uploaded, so that the pictures and their textures are
         // not all held at once.
         SDL_FreeSurface(text.Picture);
@@ -474,10 +473,15 @@ void Visuals::DrawLoadedTextOntoScreenBuffer(Uint16 index, float x, float y) {
                    loaded.TextureHeight);
 }
 
-int Visuals::CreditTextureSide(int used, bool edgesClear) {
-    const int box = NextPowerOfTwo(used);
-    // One clear texel past the text falls short of the box's power of two when
-    // the text leaves two or more clear: then no power of two itself.
-    if (!TexturesTakeAnySize || !edgesClear || used + 1 >= box) return box;
-    return used + 1;
+void Visuals::TextTextureSize(int usedWidth, int usedHeight, bool farEdgesClear, int* width,
+                              int* height) {
+    *width = NextPowerOfTwo(usedWidth);
+    *height = NextPowerOfTwo(usedHeight);
+    // One clear texel past the text falls short of the box when the text leaves
+    // two or more clear: the side is then no power of two either.
+    if (!TexturesTakeAnySize || !farEdgesClear || usedWidth + 1 >= *width ||
+        usedHeight + 1 >= *height)
+        return;
+    *width = usedWidth + 1;
+    *height = usedHeight + 1;
 }

@@ -1,6 +1,8 @@
 // Texture sizes: the next power of two, and a credit's texture side.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "visuals.h"
 
 TEST(VisualsNextPowerOfTwo, IsTheSmallestPowerOfTwoNotBelowN) {
@@ -14,25 +16,34 @@ TEST(VisualsNextPowerOfTwo, IsTheSmallestPowerOfTwoNotBelowN) {
     }
 }
 
-// A credit's texture ends one clear texel past its text where the GL takes any
-// size, the picture's first column and row are clear and that side is no power
-// of two; it is the whole power-of-two box otherwise.
-TEST(VisualsCreditTextureSide, IsTheTextAndOneTexelWhereThatDrawsTheSamePixels) {
+// A text's texture ends one clear texel past the text where the GL takes any
+// size, the far edges of the box read only clear texels and both sides come out
+// as no power of two; it is the whole power-of-two box otherwise.
+TEST(VisualsTextTextureSize, IsTheTextAndOneTexelWhereThatDrawsTheSamePixels) {
     Visuals visualsUnderTest;
     struct Case {
-        bool anySize, edgesClear;
-        int used, side;
+        bool anySize, farEdgesClear;
+        int usedWidth, usedHeight;
+        int width, height;
     };
     const Case cases[] = {
-        {true, true, 45, 46},  {true, true, 38, 39},   {true, true, 33, 34},
-        {true, true, 62, 63},  {true, true, 63, 64},   {true, true, 64, 64},
-        {true, true, 65, 66},  {true, true, 500, 501}, {true, true, 511, 512},
-        {true, false, 45, 64}, {false, true, 45, 64},  {false, false, 500, 512},
+        {true, true, 45, 38, 46, 39},     {true, true, 500, 33, 501, 34},
+        {true, true, 62, 62, 63, 63},     {true, true, 63, 38, 64, 64},
+        {true, true, 45, 63, 64, 64},     {true, true, 64, 38, 64, 64},
+        {true, true, 65, 38, 66, 39},     {true, true, 511, 40, 512, 64},
+        {true, false, 45, 38, 64, 64},    {false, true, 45, 38, 64, 64},
+        {false, false, 500, 33, 512, 64},
     };
     for (const Case& row : cases) {
         visualsUnderTest.TexturesTakeAnySize = row.anySize;
-        EXPECT_EQ(visualsUnderTest.CreditTextureSide(row.used, row.edgesClear), row.side)
-            << row.used << " texels, " << (row.anySize ? "any size" : "powers of two") << ", "
-            << (row.edgesClear ? "clear" : "inked") << " edges";
+        int width = 0, height = 0;
+        visualsUnderTest.TextTextureSize(row.usedWidth, row.usedHeight, row.farEdgesClear, &width,
+                                         &height);
+        const std::string name = std::to_string(row.usedWidth) + " by " +
+                                 std::to_string(row.usedHeight) + ", " +
+                                 (row.anySize ? "any size" : "powers of two") + ", " +
+                                 (row.farEdgesClear ? "clear" : "inked") + " far edges";
+        EXPECT_EQ(width, row.width) << name;
+        EXPECT_EQ(height, row.height) << name;
     }
 }
