@@ -459,6 +459,24 @@ int WholeGameFigures(const std::vector<std::string>& options) {
     return 0;
 }
 
+// The title menu, faded in from a fresh drawing and left alone.
+void ShowTitle(bool paced) {
+    screens->ScreenToDisplay = kScreenTitle;
+    screens->ScreenTransitionStatus = kFadedOut;
+    screens->DisplayScreenTimer = -1;
+    while (screens->ScreenTransitionStatus != kFadeShown)
+        RunMainLoopPass(paced);
+}
+
+// A new game on the playing screen, shown without its fade-in.
+void StartPlaying(bool paced) {
+    screens->ScreenToDisplay = kScreenPlayingGame;
+    screens->ScreenTransitionStatus = kFadedOut;
+    RunMainLoopPass(paced);
+    screens->ScreenTransitionStatus = kFadeShown;
+    screens->ScreenFadeTransparency = 0.0f;
+}
+
 // The threads the game gave the software rasteriser, which the floor is run with.
 void PrintRasteriserThreads() {
     const char* threads = std::getenv("LP_NUM_THREADS");
@@ -479,21 +497,13 @@ int MemoryFigures(const std::vector<std::string>& options) {
     for (int pass = 0; pass < kMemoryPasses; pass++)
         RunMainLoopPass(false);
     game->Debug = 0;
-    screens->ScreenToDisplay = kScreenTitle;
-    screens->ScreenTransitionStatus = kFadedOut;
-    screens->DisplayScreenTimer = -1;
-    while (screens->ScreenTransitionStatus != kFadeShown)
-        RunMainLoopPass(false);
+    ShowTitle(false);
     for (int pass = 0; pass < kMemoryPasses; pass++) {
         KeepFading();
         RunMainLoopPass(false);
     }
     std::printf("peak resident memory on the title: %.1f MB\n", PeakResidentMegabytes());
-    screens->ScreenToDisplay = kScreenPlayingGame;
-    screens->ScreenTransitionStatus = kFadedOut;
-    RunMainLoopPass(false);
-    screens->ScreenTransitionStatus = kFadeShown;
-    screens->ScreenFadeTransparency = 0.0f;
+    StartPlaying(false);
     for (const int level : {1, 5}) {
         logic->Level = static_cast<Uint8>(level - 1);
         logic->SetupForNewBoard();
@@ -537,11 +547,7 @@ int main(int argc, char** argv) {
     game->Debug = 0;
 
     // The title menu, shown and left alone: nothing changes, nothing is presented.
-    screens->ScreenToDisplay = kScreenTitle;
-    screens->ScreenTransitionStatus = kFadedOut;
-    screens->DisplayScreenTimer = -1;
-    while (screens->ScreenTransitionStatus != kFadeShown)
-        RunMainLoopPass(true);
+    ShowTitle(true);
     RunPaced(0.5, nullptr);
     std::vector<double> idle, fade;
     for (int round = 0; round < kRounds; round++)
@@ -555,11 +561,7 @@ int main(int argc, char** argv) {
     PrintFigure("fading title menu, CPU per presented frame", fade, "ms");
 
     // A game on the playing screen: board 1 (27 ms frames) and board 5 (17 ms frames).
-    screens->ScreenToDisplay = kScreenPlayingGame;
-    screens->ScreenTransitionStatus = kFadedOut;
-    RunMainLoopPass(true);
-    screens->ScreenTransitionStatus = kFadeShown;
-    screens->ScreenFadeTransparency = 0.0f;
+    StartPlaying(true);
     MeasureBoard(1);
     MeasureBoard(5);
 
