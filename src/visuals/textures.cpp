@@ -235,7 +235,7 @@ constexpr DrawingState kDrawingStates[] = {
     {GL_RGBA, GL_NEAREST, false, false},  // opaque pictures, blending paused
     {GL_RGBA, GL_NEAREST, true, false},   // sprites on whole pixels, the fade's tiles
     {GL_RGBA, GL_LINEAR, true, false},    // smooth sprites, texts and widgets
-    {GL_RGBA, GL_LINEAR, true, true},     // credits cut to their text
+    {GL_RGBA, GL_LINEAR, true, true},     // texts cut to their letters
     {GL_RGBA, GL_LINEAR, false, false},   // opaque smooth pictures in a stretched window
     {GL_RGB, GL_NEAREST, false, true},    // the picture held beneath a fade
     {0, GL_NEAREST, true, false},         // the options screen's bars and lines
