@@ -9,6 +9,10 @@
 //   engine_bench --whole-game [game options]
 //                           the longest frames and draw calls of a scripted whole
 //                           game (tests/support/whole_game.h)
+//   engine_bench --memory [game options]
+//                           the peak resident memory alone, through the same
+//                           screens as the frame figures but counted in frames,
+//                           so that it takes seconds and can be run many times
 //
 // The library calls that make up start-up and drawing are counted and timed
 // through the linker's --wrap (see CMakeLists.txt), so the game's code runs
@@ -451,6 +455,65 @@ int WholeGameFigures(const std::vector<std::string>& options) {
         std::printf(", the worst %.1f ms of %.0f in \"%s\"", longestOver->ms, longestOver->budgetMs,
                     longestOver->step);
     std::printf("\n");
+    std::printf("whole game: peak resident memory %.1f MB\n", PeakResidentMegabytes());
+    return 0;
+}
+
+// The title menu, faded in from a fresh drawing and left alone.
+void ShowTitle(bool paced) {
+    screens->ScreenToDisplay = kScreenTitle;
+    screens->ScreenTransitionStatus = kFadedOut;
+    screens->DisplayScreenTimer = -1;
+    while (screens->ScreenTransitionStatus != kFadeShown)
+        RunMainLoopPass(paced);
+}
+
+// A new game on the playing screen, shown without its fade-in.
+void StartPlaying(bool paced) {
+    screens->ScreenToDisplay = kScreenPlayingGame;
+    screens->ScreenTransitionStatus = kFadedOut;
+    RunMainLoopPass(paced);
+    screens->ScreenTransitionStatus = kFadeShown;
+    screens->ScreenFadeTransparency = 0.0f;
+}
+
+// The threads the game gave the software rasteriser, which the floor is run with.
+void PrintRasteriserThreads() {
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("rasteriser threads (LP_NUM_THREADS): %s\n", threads ? threads : "driver default");
+}
+
+// Passes enough for the title's fade-in and each board's first frames, where
+// every texture, drawing state and sound has been made.
+constexpr int kMemoryPasses = 100;
+
+// The peaks the frame figures print, reached without their timed rounds: the
+// debug overlay, the title faded in and fading again, boards 1 and 5.
+int MemoryFigures(const std::vector<std::string>& options) {
+    StartGame(options);
+    RunMainLoopPass(false);
+    PrintRasteriserThreads();
+    game->Debug = 1;
+    for (int pass = 0; pass < kMemoryPasses; pass++)
+        RunMainLoopPass(false);
+    game->Debug = 0;
+    ShowTitle(false);
+    for (int pass = 0; pass < kMemoryPasses; pass++) {
+        KeepFading();
+        RunMainLoopPass(false);
+    }
+    std::printf("peak resident memory on the title: %.1f MB\n", PeakResidentMegabytes());
+    StartPlaying(false);
+    for (const int level : {1, 5}) {
+        logic->Level = static_cast<Uint8>(level - 1);
+        logic->SetupForNewBoard();
+        for (int pass = 0; pass < kMemoryPasses; pass++) {
+            KeepPlaying();
+            RunMainLoopPass(false);
+        }
+    }
+    std::printf("peak resident memory after boards 1 and 5: %.1f MB\n", PeakResidentMegabytes());
+    StopGame();
     return 0;
 }
 
@@ -458,14 +521,15 @@ int WholeGameFigures(const std::vector<std::string>& options) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) return StartupFigures();
+    if (argc > 1 && std::strcmp(argv[1], "--memory") == 0)
+        return MemoryFigures(std::vector<std::string>(argv + 2, argv + argc));
     if (argc > 1 && std::strcmp(argv[1], "--whole-game") == 0)
         return WholeGameFigures(std::vector<std::string>(argv + 2, argv + argc));
 
     StartGame(std::vector<std::string>(argv + 1, argv + argc));
     RunMainLoopPass(false);
     std::printf("window: %d by %d\n", visuals->ScreenWidth, visuals->ScreenHeight);
-    const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("rasteriser threads (LP_NUM_THREADS): %s\n", threads ? threads : "driver default");
+    PrintRasteriserThreads();
 
     // The debug overlay presents every frame, so every pass ends in a present.
     game->Debug = 1;
@@ -483,11 +547,7 @@ int main(int argc, char** argv) {
     game->Debug = 0;
 
     // The title menu, shown and left alone: nothing changes, nothing is presented.
-    screens->ScreenToDisplay = kScreenTitle;
-    screens->ScreenTransitionStatus = kFadedOut;
-    screens->DisplayScreenTimer = -1;
-    while (screens->ScreenTransitionStatus != kFadeShown)
-        RunMainLoopPass(true);
+    ShowTitle(true);
     RunPaced(0.5, nullptr);
     std::vector<double> idle, fade;
     for (int round = 0; round < kRounds; round++)
@@ -501,11 +561,7 @@ int main(int argc, char** argv) {
     PrintFigure("fading title menu, CPU per presented frame", fade, "ms");
 
     // A game on the playing screen: board 1 (27 ms frames) and board 5 (17 ms frames).
-    screens->ScreenToDisplay = kScreenPlayingGame;
-    screens->ScreenTransitionStatus = kFadedOut;
-    RunMainLoopPass(true);
-    screens->ScreenTransitionStatus = kFadeShown;
-    screens->ScreenFadeTransparency = 0.0f;
+    StartPlaying(true);
     MeasureBoard(1);
     MeasureBoard(5);
 

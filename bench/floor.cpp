@@ -6,7 +6,9 @@
 //
 //   floor [width height [frame-ms]]   640 by 480 (a window) and 16 ms by default;
 //                                     any other size is full screen, as in the game
-//   floor --startup                   start-up to the first present only
+//   floor --startup [width height]    start-up to the first present only
+//   floor --memory [width height]     the peak resident memory after a few
+//                                     frames, unpaced
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,9 @@ namespace {
 
 constexpr int kRounds = 3;
 constexpr double kMeasureSeconds = 5.0;
+// Frames after which the memory is what it stays: the texture and the drawing
+// state have been made by the first.
+constexpr int kMemoryFrames = 100;
 
 void DrawFrame(GLuint texture) {
     static const GLfloat corners[] = {0, 0, 1, 0, 1, 1, 0, 1};
@@ -52,11 +57,14 @@ int main(int argc, char** argv) {
     const double wallAtMain = WallSeconds();
     const double beforeMain = SecondsSinceProcessStart();
     const bool startupOnly = argc > 1 && std::strcmp(argv[1], "--startup") == 0;
-    const int width = argc > 2 ? std::atoi(argv[1]) : 640;
-    const int height = argc > 2 ? std::atoi(argv[2]) : 480;
-    const int frameMs = argc > 3 ? std::atoi(argv[3]) : 16;
+    const bool memoryOnly = argc > 1 && std::strcmp(argv[1], "--memory") == 0;
+    // The sizes follow the mode's word, if there is one.
+    const int sizeAt = startupOnly || memoryOnly ? 2 : 1;
+    const int width = argc > sizeAt + 1 ? std::atoi(argv[sizeAt]) : 640;
+    const int height = argc > sizeAt + 1 ? std::atoi(argv[sizeAt + 1]) : 480;
+    const int frameMs = argc > sizeAt + 2 ? std::atoi(argv[sizeAt + 2]) : 16;
     if (width <= 0 || height <= 0 || frameMs <= 0) {
-        std::fprintf(stderr, "usage: floor [width height [frame-ms]]\n");
+        std::fprintf(stderr, "usage: floor [--startup | --memory] [width height [frame-ms]]\n");
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -83,7 +91,13 @@ int main(int argc, char** argv) {
     glFinish();
     std::printf("floor: start-up to the first present: %.1f ms\n",
                 (beforeMain + WallSeconds() - wallAtMain) * 1000.0);
-    if (startupOnly) {
+    if (memoryOnly) {
+        for (int frame = 0; frame < kMemoryFrames; frame++)
+            DrawFrame(texture);
+        glFinish();
+        std::printf("floor: peak resident memory: %.1f MB\n", PeakResidentMegabytes());
+    }
+    if (startupOnly || memoryOnly) {
         glDeleteTextures(1, &texture);
         SDL_Quit();
         return 0;

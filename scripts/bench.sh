@@ -4,6 +4,9 @@
 # should be as quiet as it gets: every figure is a median of several runs.
 #
 #   STARTUP_RUNS=n   start-up runs whose medians are printed (default 5)
+#   MEMORY_RUNS=n    paired runs of the game and the floor whose peak memory
+#                    medians are printed (default 9)
+#   MEMORY_SIZES     window sizes of the memory figures (default "640x480 1920x1080")
 #   LP_NUM_THREADS   passed on to the software rasteriser, as for the game
 #   FLOOR_SIZES      window sizes of the playing-screen figures against the
 #                    floor (default "640x480 1920x1080 3840x2160")
@@ -96,27 +99,48 @@ for size in ${FLOOR_SIZES:-640x480 1920x1080 3840x2160}; do
   sed 's/^/  /' <<<"$floor_figures"
   floor_ms=$(sed -n 's/^floor: CPU per presented frame: \([0-9.]*\) ms.*/\1/p' <<<"$floor_figures")
   against_floor "$floor_ms" <<<"$game_figures"
-  if [ "$size" = 640x480 ]; then
-    startup_threads=$threads
-    memory_figures=$(grep -E '^(floor: )?peak resident memory' <<<"$game_figures$(printf '\n')$floor_figures")
-  fi
+  if [ "$size" = 640x480 ]; then startup_threads=$threads; fi
 done
 
-# === Peak resident memory of the same 640 by 480 runs: the game on the title
-# and after two boards, the floor after its frames. Each game figure is also
-# given above the floor's, the part the game's own pictures, sounds and
-# drawing states take.
-if [ -n "${memory_figures:-}" ]; then
-  echo "=== peak resident memory at 640 by 480, against the floor (MB)"
-  awk '
-    /^floor: peak resident memory: / { floor = $(NF - 1) }
-    /^peak resident memory/ { name[++n] = $0; sub(/: [0-9.]+ MB$/, "", name[n]); value[n] = $(NF - 1) }
+# === Peak resident memory: the game on the title and after two boards, the
+# floor after its frames, run in turns at the same window size and rasteriser
+# threads, so that both meet the same load. Each game figure is also given
+# above the floor's, the part the game's own pictures, sounds and drawing
+# states take: the medians of the runs, and the median of the run-by-run
+# differences.
+for size in ${MEMORY_SIZES:-640x480 1920x1080}; do
+  width=${size%x*}
+  height=${size#*x}
+  screen=$([ "$size" = 640x480 ] && echo 1280x1024 || echo "$size")
+  : >"$runs/memory"
+  for run in $(seq "${MEMORY_RUNS:-9}"); do
+    game_peaks=$(xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" build/bench/engine_bench --memory --width "$width" --height "$height")
+    threads=$(sed -n 's/^rasteriser threads (LP_NUM_THREADS): //p' <<<"$game_peaks")
+    floor_peak=$(LP_NUM_THREADS="$threads" xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" build/bench/floor --memory "$width" "$height" |
+      sed -n 's/^floor: peak resident memory: \([0-9.]*\) MB/\1/p')
+    grep '^peak resident memory' <<<"$game_peaks" | sed -n "s/^peak resident memory \(.*\): \([0-9.]*\) MB/\1|\2|$floor_peak/p" >>"$runs/memory"
+    echo "floor|$floor_peak|$floor_peak" >>"$runs/memory"
+  done
+  echo "=== peak resident memory at $width by $height, against the floor (medians of ${MEMORY_RUNS:-9} paired runs; MB)"
+  awk -F'|' '
+    function median(list, count,    a, b, t) {
+      for (a = 1; a <= count; a++) for (b = a + 1; b <= count; b++)
+        if (list[b] < list[a]) { t = list[a]; list[a] = list[b]; list[b] = t }
+      return (count % 2) ? list[(count + 1) / 2] : (list[count / 2] + list[count / 2 + 1]) / 2
+    }
+    { if (!($1 in n)) order[++names] = $1
+      n[$1]++; value[$1, n[$1]] = $2; over[$1, n[$1]] = $2 - $3 }
     END {
-      printf "  %-46s %8.1f\n", "floor", floor
-      for (i = 1; i <= n; i++)
-        printf "  %-46s %8.1f  (%+.1f over the floor)\n", substr(name[i], 22), value[i], value[i] - floor
-    }' <<<"$memory_figures"
-fi
+      for (i = 0; i <= names; i++) {
+        name = i ? order[i] : "floor"
+        if (i && name == "floor") continue
+        delete v; delete d
+        for (r = 1; r <= n[name]; r++) { v[r] = value[name, r]; d[r] = over[name, r] }
+        if (name == "floor") printf "  %-46s %8.1f\n", name, median(v, n[name])
+        else printf "  %-46s %8.1f  (%+.1f over the floor)\n", name, median(v, n[name]), median(d, n[name])
+      }
+    }' "$runs/memory"
+done
 
 # === The floor's start-up, cold and warm as the game's above, with the
 # rasteriser threads the game chose at 640 by 480, and the game's against it.

@@ -79,6 +79,13 @@ bool VideoDriverShowsTheGame() {
     return true;
 }
 
+// Asked of the current context, which a new video mode may have replaced.
+bool CurrentContextTakesAnyTextureSize() {
+    return Visuals::GLTakesAnyTextureSize(
+        reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+        reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
+}
+
 }  // namespace
 
 Visuals::Visuals()
@@ -97,6 +104,7 @@ Visuals::Visuals()
       LoadedTexts{},
       TotalNumberOfLoadedTexts(0),
       PresentedFrames(0),
+      TexturesTakeAnySize(false),
       NextRowToDecode(0),
       BlendingPaused(false),
       DrawingStatesWarmed(false),
@@ -174,6 +182,7 @@ bool Visuals::SetupGameWindow(int width, int height) {
     // window as large as the screen: the picture fills what is really drawn on.
     if (FullScreen) ReadDrawingSurfaceSize(&ScreenWidth, &ScreenHeight);
     SetupProjection(ScreenWidth, ScreenHeight, true);
+    TexturesTakeAnySize = CurrentContextTakesAnyTextureSize();
 
     if (TTF_Init() == -1) {
         std::fprintf(stderr, "ERROR: TTF_Init: %s\n", TTF_GetError());
@@ -201,6 +210,14 @@ bool Visuals::HasGLContext() const {
     return Screen != nullptr;
 }
 
+bool Visuals::GLTakesAnyTextureSize(const char* version, const char* extensions) {
+    if (version && std::atoi(version) >= 2) return true;
+    if (!extensions) return false;
+    // A whole name of the space-separated list, not the start of a longer one.
+    const std::string names = std::string(" ") + extensions + " ";
+    return names.find(" GL_ARB_texture_non_power_of_two ") != std::string::npos;
+}
+
 void Visuals::ShowPointer(bool shown) {
     if (!HasGLContext()) return;
     const int wanted = shown ? SDL_ENABLE : SDL_DISABLE;
@@ -223,6 +240,7 @@ bool Visuals::SetResizedVideoMode(int width, int height) {
             std::printf("ERROR: SDL+OpenGL window resize failed\n");
             return false;
         }
+        TexturesTakeAnySize = CurrentContextTakesAnyTextureSize();
     }
     std::printf("SDL+OpenGL window resized\n");
     SetupProjection(ScreenWidth, ScreenHeight, true);
@@ -263,10 +281,10 @@ bool Visuals::HoldScreenPicture() {
     // of its own for the first copy, which would hold back the first picture the
     // player sees; the screen is drawn once more instead.
     if (!HasGLContext() || !WindowSizeSettled || PresentedFrames == 0) return false;
-    const int textureWidth = NextPowerOfTwo(ScreenWidth);
-    const int textureHeight = NextPowerOfTwo(ScreenHeight);
-    if (HeldPictureTexture == 0 || NextPowerOfTwo(HeldPictureWidth) != textureWidth ||
-        NextPowerOfTwo(HeldPictureHeight) != textureHeight) {
+    const int textureWidth = HeldPictureTextureSide(ScreenWidth);
+    const int textureHeight = HeldPictureTextureSide(ScreenHeight);
+    if (HeldPictureTexture == 0 || HeldPictureTextureSide(HeldPictureWidth) != textureWidth ||
+        HeldPictureTextureSide(HeldPictureHeight) != textureHeight) {
         ForgetHeldScreenPicture();
         glGenTextures(1, &HeldPictureTexture);
         glBindTexture(GL_TEXTURE_2D, HeldPictureTexture);
@@ -294,10 +312,15 @@ bool Visuals::DrawHeldScreenPicture(float brightness) {
     // The window's rows are copied bottom row first: the picture is drawn upside
     // down over the whole drawing space, which covers the whole window.
     DrawTexturedQuad(HeldPictureTexture, 0.0f, kScreenUnitsHigh, kScreenUnitsWide, 0.0f,
-                     static_cast<float>(ScreenWidth) / NextPowerOfTwo(ScreenWidth),
-                     static_cast<float>(ScreenHeight) / NextPowerOfTwo(ScreenHeight));
+                     static_cast<float>(ScreenWidth) / HeldPictureTextureSide(ScreenWidth),
+                     static_cast<float>(ScreenHeight) / HeldPictureTextureSide(ScreenHeight));
     if (blending) glEnable(GL_BLEND);
     return true;
+}
+
+int Visuals::HeldPictureTextureSide(int windowSide) {
+    if (!TexturesTakeAnySize) return NextPowerOfTwo(windowSide);
+    return NextPowerOfTwo(windowSide) == windowSide ? windowSide + 1 : windowSide;
 }
 
 void Visuals::ForgetHeldScreenPicture() {

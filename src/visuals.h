@@ -108,7 +108,11 @@ public:
         float Transparency, redHue, greenHue;
         float blueHue;  // 0 for a heading (drawn yellow), 1 for an ordinary line
         float TextWidth, TextHeight;
-        float Width, Height;
+        float Width, Height;  // the next powers of two of the text's size: its picture's box
+        // The box's texels that the texture holds, drawn from the box's top-left
+        // corner: the whole box, or the text with a clear texel beyond it where
+        // that draws the same pixels (TextTextureSize).
+        float TextureWidth, TextureHeight;
     };
 
     // One rendered immediate text kept between frames.
@@ -118,7 +122,7 @@ public:
         Uint8 Colors[6];  // text r, g, b, outline r, g, b
         GLuint OGL_Texture;
         int RenderedWidth, RenderedHeight;  // the anti-aliased rendering
-        int TextureWidth, TextureHeight;    // powers of two
+        int TextureWidth, TextureHeight;    // the texels held of the picture (TextTextureSize)
         Uint32 LastUsedFrame;
     };
 
@@ -150,6 +154,12 @@ public:
     // True once a window with an OpenGL context exists; loaders and drawers
     // do nothing without one.
     bool HasGLContext() const;
+    // Whether the window's OpenGL takes textures of any size (OpenGL 2.0 on, or
+    // the extension for it), read when its context is made; without, every
+    // texture's sides are powers of two.
+    bool TexturesTakeAnySize;
+    static bool GLTakesAnyTextureSize(const char* version, const char* extensions);
+
     void ClearScreenBufferWithColor(float red, float green, float blue, float alpha);
     void DisplayScreenBufferOntoDisplay();
     // The 640 by 480 drawing space over the whole window of the given size.
@@ -264,6 +274,17 @@ public:
     bool LoadAllTextsIntoMemory();
     void UnloadAllTextsFromMemory();
     void DrawLoadedTextOntoScreenBuffer(Uint16 index, float x, float y);
+    // The texels a text's texture holds of its picture's power-of-two box, for a
+    // text (outline included) of usedWidth by usedHeight. A filtered draw reads,
+    // past the text's near edges, the clear texels at the box's far sides; a draw
+    // of the whole box (the credits) reads, at its far edges, the picture's first
+    // column and row, which farEdgesClear says are clear. The texture ends one
+    // clear texel past the text where the GL takes any size, where the far edges
+    // read nothing but clear texels and where both sides come out as no power of
+    // two (the one kind of cut texture whose drawing state the start warms); it
+    // is the whole box otherwise.
+    void TextTextureSize(int usedWidth, int usedHeight, bool farEdgesClear, int* width,
+                         int* height);
     void EmptyTextCache();
 
     // A GUI image as 32-bit RGBA keeping its alpha, decoded as the sprites are;
@@ -271,8 +292,11 @@ public:
     SDL_Surface* LoadImageAsRGBASurface(const char* file);
     // A blank, fully transparent 32-bit RGBA surface.
     SDL_Surface* CreateRGBASurface(int width, int height);
-    // Uploads a 32-bit (or, as GL_RGB, a 24-bit) surface as a new texture with the given filter.
-    GLuint UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLint filter);
+    // Uploads a 32-bit (or, as GL_RGB, a 24-bit) surface as a new texture with the
+    // given filter; of a 32-bit surface, only the texels from its top-left corner
+    // to width by height when they are given.
+    GLuint UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLint filter, int width = 0,
+                                  int height = 0);
     // Writes text with an outline of outlineWidth by outlineWidth copies onto
     // destination; the outline's top-left copy lands at (x, y) and the text
     // itself at (x + outlineWidth / 2, y + outlineWidth / 2). The text's size
@@ -319,9 +343,16 @@ public:
     // Hands what is drawn so far to the GL; nothing without a window.
     void FlushDrawing();
     // The picture beneath a fade while it stands still: a copy of the window's
-    // pixels, so that a fade frame draws one opaque quad instead of the screen again.
+    // pixels, so that a fade frame draws one opaque quad instead of the screen
+    // again. Its texture is as large as the window where the GL allows (a texture
+    // of the next powers of two holds up to four times the pixels).
     GLuint HeldPictureTexture;
     int HeldPictureWidth, HeldPictureHeight;  // the window it was copied from; 0 for none
+    // The held picture's texture side for a window side: the window's own, or one
+    // texel more for a side that is a power of two (the rasteriser makes pixel code
+    // of its own for such a side, and the held picture then always draws with the
+    // one state warmed at the start); the next power of two where the GL takes no other.
+    int HeldPictureTextureSide(int windowSide);
     // After a resize the window's buffer takes its new size at the next present;
     // a picture drawn before that may lie in a buffer of the old size.
     bool WindowSizeSettled;

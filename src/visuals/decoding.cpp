@@ -12,11 +12,7 @@
 #include "local.h"
 #include "visuals.h"
 
-using namespace visuals_local;
-
-namespace {
-
-constexpr int kPathSize = 256;
+namespace visuals_local {
 
 bool TexelIsClear(const SDL_Surface* picture, int x, int y) {
     const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) +
@@ -30,6 +26,14 @@ bool TexelsAreClear(const SDL_Surface* picture, int left, int top, int right, in
             if (!TexelIsClear(picture, x, y)) return false;
     return true;
 }
+
+}  // namespace visuals_local
+
+using namespace visuals_local;
+
+namespace {
+
+constexpr int kPathSize = 256;
 
 // A frame picture leaves its middle fully transparent; blended, those texels
 // change no pixel. Grows a clear rectangle from the middle as far as it goes and

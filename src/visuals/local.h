@@ -44,6 +44,11 @@ int SpriteTableRows();
 const char* SpriteRowFile(int row);
 int FirstRowOfFile(int row);
 
+// Whether a 32-bit picture's texel, or every texel of [left, right) by [top,
+// bottom), is fully transparent; the picture is locked by the caller.
+bool TexelIsClear(const SDL_Surface* picture, int x, int y);
+bool TexelsAreClear(const SDL_Surface* picture, int left, int top, int right, int bottom);
+
 // Deletes the texture when the context it belongs to is still there; 0 after.
 void DeleteTexture(GLuint& texture, bool haveContext);
 

@@ -218,6 +218,17 @@ void StampOutline(SDL_Surface* glyphs, SDL_Surface* destination, int left, int t
     if (SDL_MUSTLOCK(glyphs)) SDL_UnlockSurface(glyphs);
 }
 
+// Whether a picture's first column and first row are fully transparent: what a
+// filtered draw of its box reads, wrapping round, past the box's far sides.
+bool FirstColumnAndRowAreClear(SDL_Surface* picture) {
+    if (picture->format->BytesPerPixel != 4 || picture->format->Amask == 0) return false;
+    if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
+    const bool clear = TexelsAreClear(picture, 0, 0, 1, picture->h) &&
+                       TexelsAreClear(picture, 0, 0, picture->w, 1);
+    if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+    return clear;
+}
+
 bool CachedTextMatches(const Visuals::CachedText& entry, const char* text, TTF_Font* font,
                        const Uint8 colors[6]) {
     return entry.Font == font && std::memcmp(entry.Colors, colors, sizeof entry.Colors) == 0 &&
@@ -323,14 +334,20 @@ void Visuals::DrawTextOntoScreenBuffer(const char* text, TTF_Font* font, float x
         if (TTF_SizeText(font, text, &entry.RenderedWidth, &entry.RenderedHeight) != 0 ||
             entry.RenderedWidth <= 0)
             return;
-        entry.TextureWidth = NextPowerOfTwo(entry.RenderedWidth + kImmediateTextOutline);
-        entry.TextureHeight = NextPowerOfTwo(entry.RenderedHeight + kImmediateTextOutline);
-        SDL_Surface* picture = CreateRGBASurface(entry.TextureWidth, entry.TextureHeight);
+        const int usedWidth = entry.RenderedWidth + kImmediateTextOutline;
+        const int usedHeight = entry.RenderedHeight + kImmediateTextOutline;
+        SDL_Surface* picture =
+            CreateRGBASurface(NextPowerOfTwo(usedWidth), NextPowerOfTwo(usedHeight));
         const SDL_Color textColor = {textRed, textGreen, textBlue, 0};
         const SDL_Color outlineColor = {outlineRed, outlineGreen, outlineBlue, 0};
         const bool rendered = BlitOutlinedText(picture, 0, 0, text, font, textColor, outlineColor,
                                                kImmediateTextOutline);
-        entry.OGL_Texture = rendered ? UploadSurfaceAsTexture(picture, GL_RGBA, GL_LINEAR) : 0;
+        // Only the text is drawn, never the box's far edges.
+        TextTextureSize(usedWidth, usedHeight, true, &entry.TextureWidth, &entry.TextureHeight);
+        entry.OGL_Texture = rendered
+                                ? UploadSurfaceAsTexture(picture, GL_RGBA, GL_LINEAR,
+                                                         entry.TextureWidth, entry.TextureHeight)
+                                : 0;
         if (picture) SDL_FreeSurface(picture);
         if (entry.OGL_Texture == 0) return;
         if (TextCache.size() >= kTextCacheCapacity) {
@@ -408,8 +425,15 @@ bool Visuals::LoadAllTextsIntoMemory() {
         loaded.TextHeight = static_cast<float>(text.Height + kLoadedTextOutline);
         loaded.Width = static_cast<float>(NextPowerOfTwo(text.Width + kLoadedTextOutline));
         loaded.Height = static_cast<float>(NextPowerOfTwo(text.Height + kLoadedTextOutline));
+        int textureWidth = 0, textureHeight = 0;
+        TextTextureSize(text.Width + kLoadedTextOutline, text.Height + kLoadedTextOutline,
+                        text.Picture && FirstColumnAndRowAreClear(text.Picture), &textureWidth,
+                        &textureHeight);
+        loaded.TextureWidth = static_cast<float>(textureWidth);
+        loaded.TextureHeight = static_cast<float>(textureHeight);
         if (!text.Picture) continue;
-        loaded.OGL_Texture = UploadSurfaceAsTexture(text.Picture, format, GL_LINEAR);
+        loaded.OGL_Texture =
+            UploadSurfaceAsTexture(text.Picture, format, GL_LINEAR, textureWidth, textureHeight);
         // Freed as it is uploaded, so that the pictures and their textures are
         // not all held at once.
         SDL_FreeSurface(text.Picture);
@@ -445,5 +469,19 @@ void Visuals::DrawLoadedTextOntoScreenBuffer(Uint16 index, float x, float y) {
                                   true,
                                   false,
                                   false};
-    DrawPlacedQuad(loaded.OGL_Texture, placement, 0.0f, 0.0f, loaded.Width, loaded.Height);
+    DrawPlacedQuad(loaded.OGL_Texture, placement, 0.0f, 0.0f, loaded.TextureWidth,
+                   loaded.TextureHeight);
+}
+
+void Visuals::TextTextureSize(int usedWidth, int usedHeight, bool farEdgesClear, int* width,
+                              int* height) {
+    *width = NextPowerOfTwo(usedWidth);
+    *height = NextPowerOfTwo(usedHeight);
+    // One clear texel past the text falls short of the box when the text leaves
+    // two or more clear: the side is then no power of two either.
+    if (!TexturesTakeAnySize || !farEdgesClear || usedWidth + 1 >= *width ||
+        usedHeight + 1 >= *height)
+        return;
+    *width = usedWidth + 1;
+    *height = usedHeight + 1;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "SDL_image.h"
 #include "local.h"
@@ -130,8 +131,12 @@ SDL_Surface* Visuals::LoadImageAsRGBASurface(const char* file) {
     return surface;
 }
 
-GLuint Visuals::UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLint filter) {
+GLuint Visuals::UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLint filter, int width,
+                                       int height) {
     if (!HasGLContext() || !surface) return 0;
+    // The rows are read at the surface's own length, so a part of them is read in place.
+    const bool part = surface->format->BytesPerPixel == 4 && width > 0 && height > 0 &&
+                      width <= surface->w && height <= surface->h;
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -142,8 +147,8 @@ GLuint Visuals::UploadSurfaceAsTexture(SDL_Surface* surface, GLenum format, GLin
     const int bytesPerPixel = surface->format->BytesPerPixel;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, bytesPerPixel == 4 ? surface->pitch / 4 : 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, 4, surface->w, surface->h, 0, format, GL_UNSIGNED_BYTE,
-                 surface->pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, part ? width : surface->w, part ? height : surface->h, 0,
+                 format, GL_UNSIGNED_BYTE, surface->pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return texture;
@@ -218,27 +223,33 @@ namespace {
 // with, on the main thread and for tens of milliseconds, and would do so in
 // the middle of a game: at the first bar of the options screen, the first fade
 // over a held picture, the first smooth picture in a stretched window.
+// The pixel code differs, too, for a texture whose sides are not powers of two,
+// which the GL may take (TexturesTakeAnySize).
 struct DrawingState {
     GLint TextureFormat;  // 0: a filled quad without a texture
     GLint Filter;
     bool Blending;
+    bool AnySize;  // sides that are not powers of two where the GL takes them
 };
 constexpr DrawingState kDrawingStates[] = {
-    {GL_RGBA, GL_NEAREST, false},  // opaque pictures, blending paused
-    {GL_RGBA, GL_NEAREST, true},   // sprites on whole pixels, the fade's tiles
-    {GL_RGBA, GL_LINEAR, true},    // smooth sprites, texts and widgets
-    {GL_RGBA, GL_LINEAR, false},   // opaque smooth pictures in a stretched window
-    {GL_RGB, GL_NEAREST, false},   // the picture held beneath a fade
-    {0, GL_NEAREST, true},         // the options screen's bars and lines
+    {GL_RGBA, GL_NEAREST, false, false},  // opaque pictures, blending paused
+    {GL_RGBA, GL_NEAREST, true, false},   // sprites on whole pixels, the fade's tiles
+    {GL_RGBA, GL_LINEAR, true, false},    // smooth sprites, texts and widgets
+    {GL_RGBA, GL_LINEAR, true, true},     // texts cut to their letters
+    {GL_RGBA, GL_LINEAR, false, false},   // opaque smooth pictures in a stretched window
+    {GL_RGB, GL_NEAREST, false, true},    // the picture held beneath a fade
+    {0, GL_NEAREST, true, false},         // the options screen's bars and lines
 };
-static_assert(sizeof(kDrawingStates) / sizeof(kDrawingStates[0]) == 6, "six drawing states");
+static_assert(sizeof(kDrawingStates) / sizeof(kDrawingStates[0]) == 7, "seven drawing states");
 
 }  // namespace
 
 void Visuals::WarmDrawingStates() {
     if (!HasGLContext()) return;
     const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
-    const GLubyte texel[4] = {0, 0, 0, 0};
+    // Three texels a side are no power of two; four are where the GL takes no other.
+    const int anySide = HeldPictureTextureSide(3);
+    const std::vector<GLubyte> texels(4u * static_cast<size_t>(anySide * anySide), 0);
     GLuint textures[2] = {0, 0};
     glGenTextures(2, textures);
     for (const DrawingState& state : kDrawingStates) {
@@ -253,9 +264,10 @@ void Visuals::WarmDrawingStates() {
             continue;
         }
         const GLuint texture = textures[state.TextureFormat == GL_RGB ? 1 : 0];
+        const int side = state.AnySize ? anySide : 1;
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, state.TextureFormat, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texel);
+        glTexImage2D(GL_TEXTURE_2D, 0, state.TextureFormat, side, side, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, state.Filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, state.Filter);
         DrawTexturedQuad(texture, 0.0f, 0.0f, 0.0f, 0.0f);

@@ -128,3 +128,45 @@ TEST(VisualsWithoutWindow, RasteriserThreadsDefaultToTwoUnlessThePlayerSetsThem)
         EXPECT_STREQ(value, row.expected) << (row.players ? row.players : "unset");
     }
 }
+
+// Textures of any size from OpenGL 2.0 on, or before it with the extension named
+// in full; an OpenGL 1.x without it takes powers of two alone.
+TEST(VisualsWithoutWindow, TexturesOfAnySizeAreTakenFromOpenGL2OrWithTheExtension) {
+    struct Case {
+        const char* version;
+        const char* extensions;
+        bool anySize;
+    };
+    const Case cases[] = {
+        {"4.5 (Compatibility Profile) Mesa 22.3.6", "GL_ARB_multitexture", true},
+        {"2.1 Mesa 7.10", nullptr, true},
+        {"1.5.0 NVIDIA 71.89", "GL_ARB_multitexture GL_ARB_texture_non_power_of_two", true},
+        {"1.4", "GL_ARB_texture_non_power_of_two GL_EXT_bgra", true},
+        {"1.4", "GL_ARB_texture_non_power_of_two", true},
+        {"1.3", "GL_ARB_multitexture GL_EXT_bgra", false},
+        {"1.3", "GL_ARB_texture_non_power_of_two_extended", false},
+        {"1.3", "XGL_ARB_texture_non_power_of_two", false},
+        {"1.2", nullptr, false},
+        {nullptr, nullptr, false},
+        {"", "", false},
+    };
+    for (const Case& row : cases)
+        EXPECT_EQ(Visuals::GLTakesAnyTextureSize(row.version, row.extensions), row.anySize)
+            << (row.version ? row.version : "no version") << " with "
+            << (row.extensions ? row.extensions : "no extensions");
+}
+
+// A held picture where only powers of two are taken keeps their sizes.
+TEST(VisualsWithoutWindow, TheHeldPictureTakesPowersOfTwoWhereTheGLTakesNoOther) {
+    Visuals headless;
+    struct Case {
+        bool anySize;
+        int windowSide, textureSide;
+    };
+    for (const Case& row : {Case{false, 480, 512}, Case{false, 1024, 1024}, Case{false, 1080, 2048},
+                            Case{true, 480, 480}, Case{true, 1024, 1025}, Case{true, 1080, 1080}}) {
+        headless.TexturesTakeAnySize = row.anySize;
+        EXPECT_EQ(headless.HeldPictureTextureSide(row.windowSide), row.textureSide)
+            << row.windowSide << (row.anySize ? " with" : " without") << " any size";
+    }
+}

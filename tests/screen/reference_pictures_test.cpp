@@ -245,6 +245,14 @@ const ReferenceCase kCases[] = {
          screens->ScreenFadeTransparency = 0.4f;
          RunFrames(1);
      }},
+    {"credits",
+     [] {
+         // The credits partly rolled up: headings and lines at their half-unit places,
+         // over the dimmed arcade room.
+         ShowScreen(kScreenAbout);
+         RunFrames(300);
+         ASSERT_EQ(screens->ScreenToDisplay, kScreenAbout);
+     }},
     {"ending-scene",
      [] {
          // The hero growing in front of the falling ghost: both scaled, overlapping.

@@ -105,3 +105,42 @@ TEST_F(VisualsWindow, AScreenPictureIsHeldOnlyOnceAFrameWasPresented) {
     const Shot fromTheHeldPicture = Draw([] { EXPECT_TRUE(visuals->DrawHeldScreenPicture(1.0f)); });
     EXPECT_TRUE(fromTheHeldPicture == first);
 }
+
+// The held picture is as large as the window, not the next powers of two (which
+// at 1920 by 1080 hold twice the pixels); a side that is a power of two gets one
+// texel more, so that every held picture draws with the same drawing state.
+TEST_F(VisualsWindow, TheHeldPictureTakesTheTexelsOfTheWindowAlone) {
+    ASSERT_TRUE(visuals->TexturesTakeAnySize) << "this driver takes textures of any size";
+    struct Case {
+        int windowWidth, windowHeight;
+        int textureWidth, textureHeight;
+    };
+    for (const Case& size : {Case{640, 480, 640, 480}, Case{1024, 600, 1025, 600},
+                             Case{700, 512, 700, 513}, Case{640, 480, 640, 480}}) {
+        const std::string name =
+            std::to_string(size.windowWidth) + " by " + std::to_string(size.windowHeight);
+        if (size.windowWidth != visuals->ScreenWidth ||
+            size.windowHeight != visuals->ScreenHeight) {
+            ASSERT_TRUE(visuals->SetResizedVideoMode(size.windowWidth, size.windowHeight)) << name;
+        }
+        visuals->ClearScreenBufferWithColor(0, 0, 0, 1);
+        visuals->DisplayScreenBufferOntoDisplay();
+        ASSERT_TRUE(visuals->HoldScreenPicture()) << name;
+        GLint width = 0, height = 0;
+        glBindTexture(GL_TEXTURE_2D, visuals->HeldPictureTexture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        EXPECT_EQ(width, size.textureWidth) << name;
+        EXPECT_EQ(height, size.textureHeight) << name;
+        EXPECT_TRUE(visuals->DrawHeldScreenPicture(1.0f)) << name;
+    }
+    // Back in a 640 by 480 window the picture is drawn again as it was held.
+    auto drawLogo = [] { visuals->DrawSpriteOntoScreenBuffer(kTitleLogo); };
+    ASSERT_TRUE(visuals->LoadSpritesIntoMemoryAndInitialize());
+    const Shot drawn = Draw(drawLogo);
+    Draw([&] {
+        drawLogo();
+        ASSERT_TRUE(visuals->HoldScreenPicture());
+    });
+    EXPECT_TRUE(Draw([] { EXPECT_TRUE(visuals->DrawHeldScreenPicture(1.0f)); }) == drawn);
+}

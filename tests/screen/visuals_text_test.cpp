@@ -1,6 +1,7 @@
 // Text in a real window: placement, the text cache, the credit texts and the fonts.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "SDL_ttf.h"
 #include "visuals.h"
@@ -30,6 +31,35 @@ PixelBox InkOf(TTF_Font* font, const char* text, int* width) {
 }  // namespace
 
 using VisualsWindow = VisualsWindowTest;
+
+namespace {
+
+// A texture's size and texels as the GL holds them.
+struct TextureTexels {
+    int width = 0, height = 0;
+    std::vector<Uint8> rgba;
+    // The texels of [left, right) by [top, bottom) that are not fully transparent.
+    int Inked(int left, int top, int right, int bottom) const {
+        int inked = 0;
+        for (int y = top; y < bottom; y++)
+            for (int x = left; x < right; x++)
+                inked += rgba[4u * static_cast<size_t>(y * width + x) + 3] != 0;
+        return inked;
+    }
+};
+
+TextureTexels ReadTexture(GLuint texture) {
+    TextureTexels texels;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &texels.width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &texels.height);
+    texels.rgba.resize(4u * static_cast<size_t>(texels.width * texels.height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.rgba.data());
+    return texels;
+}
+
+}  // namespace
 
 TEST_F(VisualsWindow, TextPicturesSitWhereThePlacementSays) {
     TTF_Font* font = visuals->FontDefault[0];
@@ -188,6 +218,79 @@ TEST_F(VisualsWindow, CreditTextsAreYellowHeadingsAndWhiteLines) {
     EXPECT_EQ(visuals->TotalNumberOfLoadedTexts, 53);
     for (int index = 0; index <= 53; index++)
         EXPECT_NE(visuals->LoadedTexts[index].OGL_Texture, 0u);
+}
+
+// A credit's texture holds the text and one clear texel past it, not its whole
+// box, wherever a draw of the box shows the same pixels (the credits' reference
+// pictures hold those): its first column and row and the texel past the text
+// are clear, and its sides no powers of two.
+TEST_F(VisualsWindow, CreditTexturesHoldTheTextAndAClearTexelPastIt) {
+    ASSERT_TRUE(visuals->TexturesTakeAnySize) << "this driver takes textures of any size";
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(visuals->LoadAllTextsIntoMemory());
+    testing::internal::GetCapturedStdout();
+    auto isPowerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+    int cut = 0;
+    long boxTexels = 0, textureTexels = 0;
+    for (int index = 0; index <= visuals->TotalNumberOfLoadedTexts; index++) {
+        const Visuals::LoadedText& text = visuals->LoadedTexts[index];
+        const TextureTexels texture = ReadTexture(text.OGL_Texture);
+        const int width = texture.width, height = texture.height;
+        EXPECT_FLOAT_EQ(text.TextureWidth, static_cast<float>(width)) << index;
+        EXPECT_FLOAT_EQ(text.TextureHeight, static_cast<float>(height)) << index;
+        boxTexels += static_cast<long>(text.Width * text.Height);
+        textureTexels += static_cast<long>(width) * height;
+        if (text.TextureWidth == text.Width && text.TextureHeight == text.Height) continue;
+        cut++;
+        EXPECT_FLOAT_EQ(text.TextureWidth, text.TextWidth + 1) << index;
+        EXPECT_FLOAT_EQ(text.TextureHeight, text.TextHeight + 1) << index;
+        EXPECT_FALSE(isPowerOfTwo(width) || isPowerOfTwo(height)) << index;
+        EXPECT_EQ(texture.Inked(0, 0, width, 1) + texture.Inked(0, 0, 1, height) +
+                      texture.Inked(width - 1, 0, width, height) +
+                      texture.Inked(0, height - 1, width, height),
+                  0)
+            << index << ": texels of the edges that are not clear";
+    }
+    EXPECT_GT(2 * cut, visuals->TotalNumberOfLoadedTexts + 1) << "most credits are cut";
+    EXPECT_LT(textureTexels, boxTexels) << "texels held";
+}
+
+// An immediate text's texture holds the text and one clear texel past it, what
+// its draw reads of the picture's box (the reference pictures hold the pixels);
+// a text that leaves a single clear texel of its box keeps the box (22 points
+// are 27 high, 32 with the outline).
+TEST_F(VisualsWindow, ImmediateTextTexturesHoldTheTextAndAClearTexelPastIt) {
+    ASSERT_TRUE(visuals->TexturesTakeAnySize) << "this driver takes textures of any size";
+    struct Case {
+        const char* text;
+        int font;
+        bool cut;
+    };
+    for (const Case& row : {Case{"Twenty chars of text", 0, true}, Case{"SCORE: 0001234", 2, true},
+                            Case{"Ki_", 3, true}, Case{"Options", 1, false}}) {
+        visuals->EmptyTextCache();
+        Draw([&row] {
+            visuals->DrawTextOntoScreenBuffer(row.text, visuals->FontDefault[row.font], 320, 200,
+                                              kAlignCentre, 255, 255, 255, 90, 40, 0);
+        });
+        ASSERT_EQ(visuals->TextCache.size(), 1u) << row.text;
+        const Visuals::CachedText& entry = visuals->TextCache.front();
+        const TextureTexels texture = ReadTexture(entry.OGL_Texture);
+        EXPECT_EQ(texture.width, entry.TextureWidth) << row.text;
+        EXPECT_EQ(texture.height, entry.TextureHeight) << row.text;
+        const int usedWidth = entry.RenderedWidth + kImmediateTextOutline;
+        const int usedHeight = entry.RenderedHeight + kImmediateTextOutline;
+        EXPECT_EQ(entry.TextureWidth, row.cut ? usedWidth + 1 : visuals->NextPowerOfTwo(usedWidth))
+            << row.text;
+        EXPECT_EQ(entry.TextureHeight,
+                  row.cut ? usedHeight + 1 : visuals->NextPowerOfTwo(usedHeight))
+            << row.text;
+        EXPECT_EQ(texture.Inked(usedWidth, 0, texture.width, texture.height) +
+                      texture.Inked(0, usedHeight, texture.width, texture.height),
+                  0)
+            << row.text << ": texels past the text that are not clear";
+        EXPECT_GT(texture.Inked(0, 0, usedWidth, usedHeight), 0) << row.text;
+    }
 }
 
 TEST_F(VisualsWindow, AMissingFontFailsTheFontLoad) {

@@ -17,18 +17,30 @@
 namespace {
 
 // What the rasteriser makes a piece of pixel code for: blending, and the
-// texture's format and filters, or no texture.
+// texture's format, filters and whether each side is a power of two, or no texture.
 struct DrawingState {
     bool blending;
     bool textured;
     GLint format, minFilter, magFilter;
     bool copy;  // a copy of the window into the bound texture rather than a draw
+    bool powerOfTwoWide, powerOfTwoHigh;
     bool operator<(const DrawingState& other) const {
-        return std::tie(copy, blending, textured, format, minFilter, magFilter) <
-               std::tie(other.copy, other.blending, other.textured, other.format, other.minFilter,
-                        other.magFilter);
+        return std::tie(copy, blending, textured, format, minFilter, magFilter, powerOfTwoWide,
+                        powerOfTwoHigh) < std::tie(other.copy, other.blending, other.textured,
+                                                   other.format, other.minFilter, other.magFilter,
+                                                   other.powerOfTwoWide, other.powerOfTwoHigh);
     }
 };
+
+const char* SideKind(bool powerOfTwo) {
+    return powerOfTwo ? "a power of two" : "another size";
+}
+
+bool BoundTextureSideIsAPowerOfTwo(GLenum side) {
+    GLint texels = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, side, &texels);
+    return texels > 0 && (texels & (texels - 1)) == 0;
+}
 
 std::string Describe(const DrawingState& state) {
     char text[160];
@@ -40,8 +52,9 @@ std::string Describe(const DrawingState& state) {
                       state.blending ? "on" : "off");
     else
         std::snprintf(text, sizeof text,
-                      "a texture of format 0x%x, filters 0x%x / 0x%x, blending %s", state.format,
-                      state.minFilter, state.magFilter, state.blending ? "on" : "off");
+                      "a texture of format 0x%x, filters 0x%x / 0x%x, blending %s, sides %s / %s",
+                      state.format, state.minFilter, state.magFilter, state.blending ? "on" : "off",
+                      SideKind(state.powerOfTwoWide), SideKind(state.powerOfTwoHigh));
     return text;
 }
 
@@ -58,9 +71,19 @@ GLint BoundTextureFormat() {
 }
 
 DrawingState CurrentState(bool copy) {
-    DrawingState state{
-        glIsEnabled(GL_BLEND) == GL_TRUE, copy || glIsEnabled(GL_TEXTURE_2D), 0, 0, 0, copy};
-    if (state.textured) state.format = BoundTextureFormat();
+    DrawingState state{glIsEnabled(GL_BLEND) == GL_TRUE,
+                       copy || glIsEnabled(GL_TEXTURE_2D),
+                       0,
+                       0,
+                       0,
+                       copy,
+                       false,
+                       false};
+    if (state.textured) {
+        state.format = BoundTextureFormat();
+        state.powerOfTwoWide = BoundTextureSideIsAPowerOfTwo(GL_TEXTURE_WIDTH);
+        state.powerOfTwoHigh = BoundTextureSideIsAPowerOfTwo(GL_TEXTURE_HEIGHT);
+    }
     if (state.textured && !copy) {
         glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &state.minFilter);
         glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &state.magFilter);
