@@ -2,6 +2,7 @@
 #include "interface.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -57,6 +58,29 @@ constexpr GUIRow kGUITable[] = {
     {"Button-Selector-Left.png", nullptr},
 };
 static_assert(sizeof kGUITable / sizeof kGUITable[0] == kNumberOfGUIs, "one row per GUI image");
+
+// The first row made from the same file as the row given: each file is decoded once.
+int FirstRowOfGUIFile(int index) {
+    for (int row = 0; row < index; row++)
+        if (std::strcmp(kGUITable[row].file, kGUITable[index].file) == 0) return row;
+    return index;
+}
+
+// A row's own copy of its file's picture, texel for texel, which its label is written onto.
+SDL_Surface* CopyOfPicture(SDL_Surface* picture) {
+    SDL_Surface* copy = visuals->CreateRGBASurface(picture->w, picture->h);
+    if (!copy) {
+        std::printf("ERROR: SDL could not load image %s\n", SDL_GetError());
+        return nullptr;
+    }
+    if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
+    const size_t rowBytes = static_cast<size_t>(picture->w) * picture->format->BytesPerPixel;
+    for (int y = 0; y < picture->h; y++)
+        std::memcpy(static_cast<Uint8*>(copy->pixels) + y * copy->pitch,
+                    static_cast<const Uint8*>(picture->pixels) + y * picture->pitch, rowBytes);
+    if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+    return copy;
+}
 
 constexpr SDL_Color kLabelColor = {0, 0, 0, 0};
 constexpr SDL_Color kLabelOutlineColor = {100, 100, 0, 0};
@@ -189,12 +213,28 @@ bool Interfacea::CreateAllGUIAndInitialize(bool firstTime) {
         return false;
     }
 
+    // Most rows share a file (the plates, the arrows): decoding it for each row took most of
+    // the interface's loading.
+    SDL_Surface* pictures[kNumberOfGUIs] = {};
+    auto freePictures = [&pictures] {
+        for (SDL_Surface*& picture : pictures) {
+            if (picture) SDL_FreeSurface(picture);
+            picture = nullptr;
+        }
+    };
     for (int index = 0; index < kNumberOfGUIs; index++) {
         const GUIRow& row = kGUITable[index];
-        char path[kPathSize];
-        std::snprintf(path, sizeof path, "data/interface/%s", row.file);
-        SDL_Surface* surface = visuals->LoadImageAsRGBASurface(path);
-        if (!surface) return false;
+        const int firstRow = FirstRowOfGUIFile(index);
+        if (firstRow == index) {
+            char path[kPathSize];
+            std::snprintf(path, sizeof path, "data/interface/%s", row.file);
+            pictures[index] = visuals->LoadImageAsRGBASurface(path);
+        }
+        SDL_Surface* surface = pictures[firstRow] ? CopyOfPicture(pictures[firstRow]) : nullptr;
+        if (!surface) {
+            freePictures();
+            return false;
+        }
 
         GUI& gui = GUIs[index];
         if (firstTime) {
@@ -226,6 +266,7 @@ bool Interfacea::CreateAllGUIAndInitialize(bool firstTime) {
         gui.OGL_Texture = visuals->UploadSurfaceAsTexture(surface, GL_RGBA, GL_NEAREST);
         SDL_FreeSurface(surface);
     }
+    freePictures();
 
     if (firstTime)
         std::printf("Loaded and initialized all button/GUI images into memory\n");

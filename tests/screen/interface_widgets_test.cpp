@@ -119,6 +119,25 @@ TEST_F(InterfaceWidgets, ButtonsShowLabelsAndTheSelectorsFlankTheHighlight) {
     EXPECT_EQ(left.Width(), 32);
 }
 
+// The plates share one picture file; each is given its own copy, so a label is written on its
+// plate only: a later plate never shows the labels of the plates before it.
+TEST_F(InterfaceWidgets, EachPlateShowsItsOwnLabelOnly) {
+    ASSERT_TRUE(interface->CreateAllGUIAndInitialize(true));
+    auto labelBoxOf = [this](int guiIndex) {
+        interface->DestroyAllButtons();
+        interface->CreateButton(guiIndex, 0, 320, 240);
+        interface->ButtonSelected = 0;
+        const Shot shot = Draw([] { interface->DisplayAllButtonsOntoScreenBuffer(); });
+        return shot.Box([](Rgb p) { return p.r > 40 && p.r - p.b > 30; },
+                        PixelBox{192, 220, 447, 260});
+    };
+    EXPECT_FALSE(labelBoxOf(2).Empty()) << "\"Start!\" is written on the first plate";
+    EXPECT_TRUE(labelBoxOf(9).Empty()) << "the blank plate, the last one, carries no label";
+    EXPECT_LT(labelBoxOf(7).Width(), labelBoxOf(4).Width())
+        << "\"Exit\" alone, narrower than \"How To Play\" made before it";
+    interface->DestroyAllButtons();
+}
+
 TEST_F(InterfaceWidgets, APressedButtonShrinksAroundItsCentre) {
     ASSERT_TRUE(interface->CreateAllGUIAndInitialize(true));
     interface->CreateButton(8, 0, 320, 458);
