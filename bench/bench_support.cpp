@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <numeric>
 #include <sstream>
@@ -37,6 +38,13 @@ double WallSeconds() {
 }
 
 double SecondsSinceProcessStart() {
+    if (const char* launched = std::getenv("BENCH_LAUNCHED_US")) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const double nowMicroseconds =
+            static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+        return (nowMicroseconds - std::strtod(launched, nullptr)) / 1e6;
+    }
     std::ifstream statFile("/proc/self/stat");
     std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
     // Fields after the command name, which is in parentheses and may hold spaces.

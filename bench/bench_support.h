@@ -15,7 +15,10 @@ struct ThreadTimes {
 ThreadTimes CallingThreadTimes();
 // A monotonic clock in seconds.
 double WallSeconds();
-// Seconds since this process was started by the kernel.
+// Seconds since this process was started: since the moment the launcher stamped in
+// BENCH_LAUNCHED_US (microseconds of the calendar clock, as bash's EPOCHREALTIME
+// without its point) just before it started the program, else since the start the
+// kernel keeps, which it knows to a clock tick (10 ms) only.
 double SecondsSinceProcessStart();
 // Peak resident memory of the process in megabytes.
 double PeakResidentMegabytes();

@@ -358,8 +358,8 @@ void MeasureBoard(int level) {
 }
 
 int StartupFigures() {
-    // The kernel knows the process start to a clock tick only; the steps after
-    // it are timed to the microsecond.
+    // The process start as the launcher stamped it (bench_support.h); the steps
+    // after it are timed to the microsecond.
     const double beforeStart = SecondsSinceProcessStart();
     const double wallBeforeStart = WallSeconds();
     const ThreadTimes mainBeforeStart = CallingThreadTimes();

@@ -52,6 +52,11 @@ echo "  processors: $(nproc) available of $(nproc --all), $(grep -m1 'model name
 echo "  load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "  rasteriser threads: ${LP_NUM_THREADS:-as the game chooses} (LP_NUM_THREADS)"
 
+# Start-up is counted from the moment the program is started, stamped by the
+# shell that starts it (to the microsecond: the kernel keeps a process start to a
+# clock tick, 10 ms, a tenth of the whole start-up).
+stamped=(bash -c 'export BENCH_LAUNCHED_US=${EPOCHREALTIME/./}; exec "$@"' stamped)
+
 # Cold: a fresh home and a fresh shader cache, as at the first start on a
 # machine; warm: the second start with the same home and cache. The software
 # rasteriser keeps the shaders it compiles in the cache directory of the user.
@@ -61,7 +66,7 @@ for run in $(seq "${STARTUP_RUNS:-5}"); do
   home="$runs/home-$run"
   mkdir -p "$home"
   for start in cold warm; do
-    HOME="$home" XDG_CACHE_HOME="$home/.cache" in_window build/bench/engine_bench --startup |
+    HOME="$home" XDG_CACHE_HOME="$home/.cache" in_window "${stamped[@]}" build/bench/engine_bench --startup |
       grep '^startup ' >>"$runs/$start"
   done
 done
@@ -149,7 +154,7 @@ for run in $(seq "${STARTUP_RUNS:-5}"); do
   mkdir -p "$home"
   for start in cold warm; do
     env HOME="$home" XDG_CACHE_HOME="$home/.cache" ${startup_threads:+LP_NUM_THREADS=$startup_threads} \
-      xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" build/bench/floor --startup |
+      xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "${stamped[@]}" build/bench/floor --startup |
       sed -n 's/^floor: start-up to the first present: \([0-9.]*\) ms/startup floor-total-to-first-present \1/p' >>"$runs/floor-$start"
   done
 done
