@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game_process.h"
 #include "test_paths.h"
@@ -97,5 +98,61 @@ TEST(EndToEnd, MissingDataFilesEndTheRunCleanlyWithAFailureStatus) {
         EXPECT_NE(output.find("Main loop...\n"), std::string::npos) << test.file;
         EXPECT_NE(output.find("...Quit game\n"), std::string::npos) << test.file;
         EXPECT_EQ(CountLines(ReadTextFile(home + kOptionsFile)), 138) << test.file;
+    }
+}
+
+// The start-up reports the sound in its place: after the interface and the settings, each failure
+// in the order of the files and naming its file, and a missing effect still silences the game
+// without stopping it.
+TEST(EndToEnd, TheStartUpReportsTheSoundInItsPlace) {
+    struct SoundCase {
+        const char* name;
+        const char* missingFile;              // under data/; null: every file there
+        std::vector<std::string> soundLines;  // from "settings done" to "Main loop..."
+    };
+    const SoundCase cases[] = {
+        {"every file there",
+         nullptr,
+         {"SDL_mixer initialized", "Loaded all music into memory",
+          "Loaded all sounds into memory"}},
+        {"a music file missing",
+         "music/InGame.mod",
+         {"SDL_mixer initialized", "ERROR: Couldn't load music Couldn't open data/music/InGame.mod",
+          "Loaded all music into memory", "Loaded all sounds into memory"}},
+        {"an effect missing",
+         "sound/Eat-Ghost.wav",
+         {"SDL_mixer initialized", "Loaded all music into memory",
+          "ERROR: Couldn't load sound Couldn't open data/sound/Eat-Ghost.wav"}},
+    };
+    for (const SoundCase& test : cases) {
+        const std::string home = MakeTemporaryDirectory();
+        const std::string root = test.missingFile ? DataTreeWithout(test.missingFile) : "";
+        GameProcess process({}, home, root);
+        ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << test.name << "\n"
+                                                                            << process.Describe();
+        EXPECT_TRUE(process.Running()) << test.name << ": the game plays on";
+        process.Terminate();
+        EXPECT_EQ(process.WaitForExit(kStartTimeout), EXIT_SUCCESS) << test.name;
+        const std::string& output = process.Output();
+        const std::string before = "Loaded and initialized all button/GUI images into memory\n";
+        const std::string settingsDone = "settings done\n";
+        const size_t interfaceMade = output.find(before);
+        const size_t soundStart = output.find(settingsDone);
+        const size_t mainLoop = output.find("Main loop...\n");
+        ASSERT_NE(interfaceMade, std::string::npos) << test.name << "\n" << output;
+        ASSERT_NE(soundStart, std::string::npos) << test.name << "\n" << output;
+        ASSERT_NE(mainLoop, std::string::npos) << test.name << "\n" << output;
+        EXPECT_LT(interfaceMade, soundStart) << test.name << "\n" << output;
+        std::string expected;
+        for (const std::string& line : test.soundLines)
+            expected += line + "\n";
+        const size_t afterSettings = soundStart + settingsDone.size();
+        EXPECT_EQ(output.substr(afterSettings, mainLoop - afterSettings), expected)
+            << test.name << "\n"
+            << output;
+        for (const char* soundWord : {"SDL_mixer", "music", "sound"})
+            EXPECT_EQ(output.substr(0, soundStart).find(soundWord), std::string::npos)
+                << test.name << ": no sound line before its place\n"
+                << output;
     }
 }
