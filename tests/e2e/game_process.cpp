@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -133,6 +134,20 @@ bool MakerLogoShown(GameProcess& process) {
     return process.WindowShareNear(1, 255, 1, 10) > 0.002;
 }
 
+// A picture changed by more than a few pixels, so that no stray cursor trace counts as an
+// answer.
+constexpr long kChangedPixels = 40;
+
+// Pictures of different sizes differ in every pixel.
+long DifferingPixels(const std::vector<unsigned long>& one,
+                     const std::vector<unsigned long>& other) {
+    if (one.size() != other.size()) return static_cast<long>(std::max(one.size(), other.size()));
+    long differing = 0;
+    for (size_t pixel = 0; pixel < one.size(); pixel++)
+        differing += one[pixel] != other[pixel];
+    return differing;
+}
+
 }  // namespace
 
 bool TitleShown(GameProcess& process) {
@@ -164,8 +179,8 @@ void SkipLogos(GameProcess& process) {
     }
 }
 
-bool PressUntilAnswered(const std::function<void()>& press,
-                        const std::function<bool()>& answered, int timeoutMilliseconds) {
+bool PressUntilAnswered(const std::function<void()>& press, const std::function<bool()>& answered,
+                        int timeoutMilliseconds) {
     const long long deadline = NowMilliseconds() + timeoutMilliseconds;
     while (NowMilliseconds() < deadline) {
         press();
@@ -176,26 +191,109 @@ bool PressUntilAnswered(const std::function<void()>& press,
 
 bool PressUntilThePictureChanges(GameProcess& process, const std::function<void()>& press,
                                  int timeoutMilliseconds) {
-    // More than a few pixels, so that no stray cursor trace counts as an answer.
-    constexpr long kChangedPixels = 40;
     const std::vector<unsigned long> before = process.Picture();
     const auto changed = [&] {
-        const std::vector<unsigned long> now = process.Picture();
-        if (now.size() != before.size()) return true;
-        long differing = 0;
-        for (size_t pixel = 0; pixel < now.size(); pixel++)
-            differing += now[pixel] != before[pixel];
-        return differing > kChangedPixels;
+        return DifferingPixels(process.Picture(), before) > kChangedPixels;
     };
     return PressUntilAnswered(press, changed, timeoutMilliseconds);
+}
+
+namespace {
+
+// The debug mode's overlay: three small white plates under the frame rate and the pointer
+// position in the lower left corner, over the black of the maker's logo. The partner's logo
+// before it is white all over there.
+bool DebugOverlayShownOnTheLogo(GameProcess& process) {
+    const int white = process.CountPixelsNear(0, 425, 50, 480, 255, 255, 255, 10);
+    const int black = process.CountPixelsNear(0, 425, 50, 480, 0, 0, 0, 10);
+    return white > 400 && black > 400;
+}
+
+}  // namespace
+
+bool SkipLogosInDebugMode(GameProcess& process, int timeoutMilliseconds) {
+    const bool debugMode = PressUntilAnswered([&] { process.TapKey("d"); },
+                                              [&] { return DebugOverlayShownOnTheLogo(process); },
+                                              timeoutMilliseconds);
+    if (debugMode) SkipLogos(process);
+    return debugMode;
+}
+
+namespace {
+
+// The overlay's lines of the pointer's x and y, below the frame rate's line, which changes
+// by itself.
+constexpr int kPointerReadoutLeft = 0;
+constexpr int kPointerReadoutTop = 447;
+constexpr int kPointerReadoutRight = 50;
+constexpr int kPointerReadoutBottom = 480;
+// A digit that changes turns more pixels than this.
+constexpr long kReadoutChangedPixels = 3;
+
+// Rows of the window no click of the tests goes to, one for each wait, so that no wait
+// moves the pointer to where the game may have read it before.
+constexpr int kReadoutPointerX = 500;
+constexpr int kFirstReadoutPointerRow = 330;
+constexpr int kReadoutPointerRows = 60;
+
+}  // namespace
+
+bool WaitUntilInputIsRead(GameProcess& process, int timeoutMilliseconds) {
+    static int waits = 0;
+    const auto readout = [&] {
+        return process.PictureOf(kPointerReadoutLeft, kPointerReadoutTop, kPointerReadoutRight,
+                                 kPointerReadoutBottom);
+    };
+    const std::vector<unsigned long> before = readout();
+    process.MovePointer(kReadoutPointerX, kFirstReadoutPointerRow + waits++ % kReadoutPointerRows);
+    return !before.empty() &&
+           WaitUntil([&] { return DifferingPixels(readout(), before) > kReadoutChangedPixels; },
+                     timeoutMilliseconds);
+}
+
+bool WaitForFramesThatReadInput(GameProcess& process, int frames, int timeoutMilliseconds) {
+    const long long deadline = NowMilliseconds() + timeoutMilliseconds;
+    for (int frame = 0; frame < frames; frame++) {
+        const long long left = deadline - NowMilliseconds();
+        if (left <= 0 || !WaitUntilInputIsRead(process, static_cast<int>(left))) return false;
+    }
+    return true;
 }
 
 bool StartTheFirstBoard(GameProcess& process, int timeoutMilliseconds) {
     const auto boardLoaded = [&] {
         return process.Output().find(kBoardLoadedLine) != std::string::npos;
     };
-    return PressUntilAnswered([&] { process.TapKey("Return"); }, boardLoaded,
-                              timeoutMilliseconds);
+    return PressUntilAnswered([&] { process.TapKey("Return"); }, boardLoaded, timeoutMilliseconds);
+}
+
+bool OpenTheOptions(GameProcess& process, int timeoutMilliseconds) {
+    const long long deadline = NowMilliseconds() + timeoutMilliseconds;
+    const bool titleLeft =
+        PressUntilAnswered([&] { process.ClickAt(320, 238); }, [&] { return !TitleShown(process); },
+                           timeoutMilliseconds);
+    return titleLeft && WaitUntil([&] { return YellowHeadingShown(process); },
+                                  static_cast<int>(deadline - NowMilliseconds()));
+}
+
+bool SetUpTheButtonKeys(GameProcess& process, const char* buttonOne, const char* buttonTwo,
+                        int timeoutMilliseconds) {
+    // The set-up clears the whole picture for its prompt, in green across the middle.
+    const auto prompt = [&] { return process.PictureOf(0, 200, 640, 260); };
+    const auto setUpShown = [&] {
+        return !YellowHeadingShown(process) &&
+               process.CountPixelsNear(0, 200, 640, 260, 0, 255, 0, 10) > 300;
+    };
+    if (!PressUntilAnswered([&] { process.TapKey("F2"); }, setUpShown, timeoutMilliseconds))
+        return false;
+    const std::vector<unsigned long> firstPrompt = prompt();
+    const auto secondPromptShown = [&] {
+        return setUpShown() && DifferingPixels(prompt(), firstPrompt) > kChangedPixels;
+    };
+    return PressUntilAnswered([&] { process.TapKey(buttonOne); }, secondPromptShown,
+                              timeoutMilliseconds) &&
+           PressUntilAnswered([&] { process.TapKey(buttonTwo); },
+                              [&] { return YellowHeadingShown(process); }, timeoutMilliseconds);
 }
 
 GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::string& home,
@@ -495,17 +593,23 @@ double GameProcess::WindowShareNear(int r, int g, int b, int tolerance) {
 }
 
 std::vector<unsigned long> GameProcess::Picture() {
-    std::vector<unsigned long> pixels;
     XWindowAttributes attributes;
-    if (!display_ || !window_ || !XGetWindowAttributes(display_, window_, &attributes) ||
-        attributes.width <= 0 || attributes.height <= 0)
-        return pixels;
-    XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!display_ || !window_ || !XGetWindowAttributes(display_, window_, &attributes))
+        return std::vector<unsigned long>();
+    return PictureOf(0, 0, attributes.width, attributes.height);
+}
+
+std::vector<unsigned long> GameProcess::PictureOf(int left, int top, int right, int bottom) {
+    std::vector<unsigned long> pixels;
+    if (!display_ || !window_ || right <= left || bottom <= top) return pixels;
+    const int width = right - left;
+    const int height = bottom - top;
+    XImage* image = XGetImage(display_, window_, left, top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) return pixels;
-    pixels.reserve(static_cast<size_t>(attributes.width) * attributes.height);
-    for (int y = 0; y < attributes.height; y++)
-        for (int x = 0; x < attributes.width; x++)
+    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
             pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
     XDestroyImage(image);
     return pixels;

@@ -86,6 +86,8 @@ public:
     // The window's pixels as the X server holds them (0xRRGGBB, row by row), empty when
     // there is no window: a still screen's picture, to tell later whether it changed.
     std::vector<unsigned long> Picture();
+    // The pixels of one rectangle of the window, the same way.
+    std::vector<unsigned long> PictureOf(int left, int top, int right, int bottom);
     // Asks the window to close, as a window manager's close button does.
     void CloseWindow();
     // The window's class as the desktop reads it (WM_CLASS): its instance and class names.
@@ -140,8 +142,8 @@ constexpr int kPressAnswerMilliseconds = 1500;
 // Presses until the game answers. A screen ignores input for some frames after it opens
 // and after a choice, and shows no sign of when that ends; a press made then is lost and
 // shows nothing. False when no answer came before the timeout.
-bool PressUntilAnswered(const std::function<void()>& press,
-                        const std::function<bool()>& answered, int timeoutMilliseconds);
+bool PressUntilAnswered(const std::function<void()>& press, const std::function<bool()>& answered,
+                        int timeoutMilliseconds);
 
 // Presses until the still picture on the screen (the title, the options) changes.
 bool PressUntilThePictureChanges(GameProcess& process, const std::function<void()>& press,
@@ -151,6 +153,30 @@ bool PressUntilThePictureChanges(GameProcess& process, const std::function<void(
 // until the first board is loaded: Return does nothing on a board, so pressing it again
 // there is harmless. False when the board was not loaded before the timeout.
 bool StartTheFirstBoard(GameProcess& process, int timeoutMilliseconds);
+
+// The debug mode is switched on at the maker's logo (its key pressed until the overlay
+// shows), and the logos are then skipped to the title. False when the overlay never showed.
+bool SkipLogosInDebugMode(GameProcess& process, int timeoutMilliseconds);
+
+// In the debug mode: moves the pointer to a place it has not been in this test and waits
+// until the overlay shows the new position. The game reads no input at all while a screen
+// ignores it, so the readout following the pointer is the sign that input counts again:
+// a press made after it is read in the frame it comes. False after the timeout.
+bool WaitUntilInputIsRead(GameProcess& process, int timeoutMilliseconds);
+
+// In the debug mode: waits until the game has read input in that many more frames, each
+// seen as the overlay's pointer readout following the pointer once more.
+bool WaitForFramesThatReadInput(GameProcess& process, int frames, int timeoutMilliseconds);
+
+// From the title, "Options" clicked until the title goes and the options screen shows, its
+// heading fully faded in. False when it did not show before the timeout.
+bool OpenTheOptions(GameProcess& process, int timeoutMilliseconds);
+
+// On the options screen, the keyboard set-up: F2, then the key of button one and that of
+// button two (lower-case letters), each pressed until the set-up answers with its next
+// prompt, and the last until the options screen is back. False when a step went unanswered.
+bool SetUpTheButtonKeys(GameProcess& process, const char* buttonOne, const char* buttonTwo,
+                        int timeoutMilliseconds);
 
 // The line the game writes when a board's tile map is loaded.
 constexpr const char* kBoardLoadedLine = "Tile map BMPtoARRAY loaded\n";

@@ -12,14 +12,10 @@
 namespace {
 
 constexpr int kStartTimeout = 20000;
-// A key the game is to act on is pressed again when the game has not answered it within
-// this time: a debug key is ignored for 20 frames after the last one.
-constexpr int kKeyAnswerTimeout = 3000;
 // The ending scene and the credits come before the name entry.
 constexpr int kEndingTimeout = 180000;
 // The next-board debug key, pressed on the fifth board, ends the game as clearing it does.
 constexpr int kBoards = 5;
-constexpr const char* kBoardLoaded = "Tile map BMPtoARRAY loaded\n";
 constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
 
 // Under its heading the name entry says in white that the score is a new high score, and
@@ -31,15 +27,6 @@ bool NameEntryShown(GameProcess& process) {
            process.CountPixelsNear(80, 426, 560, 436, 255, 255, 0, 10) > 700;
 }
 
-// The debug overlay: three small white plates under the frame rate and the pointer
-// position in the lower left corner, over the black of the maker's logo. The partner's
-// logo before it is white all over there.
-bool DebugOverlayShown(GameProcess& process) {
-    const int white = process.CountPixelsNear(0, 425, 50, 480, 255, 255, 255, 10);
-    const int black = process.CountPixelsNear(0, 425, 50, 480, 0, 0, 0, 10);
-    return white > 400 && black > 400;
-}
-
 int TimesSaid(GameProcess& process, const std::string& text) {
     int times = 0;
     const std::string& output = process.Output();
@@ -48,25 +35,10 @@ int TimesSaid(GameProcess& process, const std::string& text) {
     return times;
 }
 
-// Presses the key until the condition holds, waiting for the game's answer after each
-// press: a press the game ignored while it still blocked input is pressed again.
-bool PressUntil(GameProcess& process, const char* key, const std::function<bool()>& condition) {
-    for (int press = 0; press < 20; press++) {
-        process.TapKey(key);
-        for (int waited = 0; waited < kKeyAnswerTimeout; waited += 50) {
-            if (condition()) return true;
-            SleepMilliseconds(50);
-        }
-    }
-    return false;
-}
-
 // The debug mode is switched on at the maker's logo, which is then skipped to the title.
-void SkipLogosInDebugMode(GameProcess& process) {
-    ASSERT_TRUE(PressUntil(process, "d", [&] { return DebugOverlayShown(process); }))
-        << "no debug mode on the logos\n"
-        << process.Describe();
-    SkipLogos(process);
+void ToTheTitleInDebugMode(GameProcess& process) {
+    ASSERT_TRUE(SkipLogosInDebugMode(process, kStartTimeout)) << "no debug mode on the logos\n"
+                                                              << process.Describe();
 }
 
 // From the title, in the debug mode, a game is played to its end the quick way: the
@@ -77,18 +49,16 @@ void SkipLogosInDebugMode(GameProcess& process) {
 // tests, where no chance decides how long it takes.)
 void PlayAGameAndEnterTheName(GameProcess& process, const std::string& name) {
     ASSERT_FALSE(YellowHeadingShown(process));
-    // "Start!" is highlighted on the title menu; a Return in its input delay is dropped.
-    ASSERT_TRUE(PressUntil(process, "Return", [&] { return !TitleShown(process); }))
-        << "\"Start!\" was not chosen\n"
-        << process.Describe();
-    SleepMilliseconds(1500);
-    process.TapKey("space");  // skip the opening scene
-    ASSERT_TRUE(process.WaitForOutput(kBoardLoaded, kStartTimeout)) << process.Output();
+    ASSERT_TRUE(StartTheFirstBoard(process, kStartTimeout)) << "no first board\n"
+                                                            << process.Describe();
     process.PressKey("Left");
+    // The key loads the next board in the frame it is read, and the board then ignores
+    // input for a while.
     for (int board = 1; board <= kBoards; board++) {
-        const int loaded = TimesSaid(process, kBoardLoaded);
-        ASSERT_TRUE(
-            PressUntil(process, "l", [&] { return TimesSaid(process, kBoardLoaded) > loaded; }))
+        const int loaded = TimesSaid(process, kBoardLoadedLine);
+        ASSERT_TRUE(PressUntilAnswered(
+            [&] { process.TapKey("l"); },
+            [&] { return TimesSaid(process, kBoardLoadedLine) > loaded; }, kStartTimeout))
             << "board " << board << " was not skipped\n"
             << process.Describe();
     }
@@ -103,7 +73,9 @@ void PlayAGameAndEnterTheName(GameProcess& process, const std::string& name) {
         }
     }
     ASSERT_TRUE(nameEntryShown) << "no name entry after the game";
-    SleepMilliseconds(1200);  // the name entry reads no input in its first frames
+    // The name entry reads no input in its first frames; a letter typed then is lost.
+    ASSERT_TRUE(WaitUntilInputIsRead(process, kStartTimeout)) << "the name entry reads no input\n"
+                                                              << process.Describe();
     process.TypeText(name);
     process.TapKey("Return");
     // The name entry fades out and the high scores fade in under their own heading.
@@ -121,8 +93,8 @@ void PlayAGameAndEnterTheName(GameProcess& process, const std::string& name) {
 
 // On the title: the options screen, then back to the title.
 void OnTheOptionsScreen(GameProcess& process, const std::function<void()>& change) {
-    process.ClickAt(320, 238);  // "Options"
-    SleepMilliseconds(1500);
+    ASSERT_TRUE(OpenTheOptions(process, kStartTimeout)) << "no options screen\n"
+                                                        << process.Describe();
     change();
     process.TapKey("Escape");
     ASSERT_TRUE(WaitUntil([&] { return TitleShown(process); }, kStartTimeout))
@@ -156,7 +128,7 @@ TEST(EndToEnd, AGameOverLeadsToNameEntryAndTheNameSurvivesARestart) {
     {
         GameProcess process({}, home);
         ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
-        SkipLogosInDebugMode(process);
+        ToTheTitleInDebugMode(process);
         PlayAGameAndEnterTheName(process, "Ace7");
         ASSERT_EQ(QuitFromTheTitle(process), 0) << process.Output();
     }
@@ -186,14 +158,9 @@ TEST(EndToEnd, TwoCopiesWithOneHomeKeepEachOthersKeysAndScores) {
         // Its window opens over the other one, so it has the pointer and the keyboard.
         GameProcess first({}, home);
         ASSERT_TRUE(first.WaitForWindow(kStartTimeout)) << first.Describe();
-        SkipLogosInDebugMode(first);
+        ToTheTitleInDebugMode(first);
         OnTheOptionsScreen(first, [&] {
-            first.TapKey("F2");
-            SleepMilliseconds(600);
-            first.TapKey("q");
-            SleepMilliseconds(600);  // each step of the set-up ignores input for a moment
-            first.TapKey("w");
-            SleepMilliseconds(600);
+            EXPECT_TRUE(SetUpTheButtonKeys(first, "q", "w", kStartTimeout)) << first.Describe();
         });
         PlayAGameAndEnterTheName(first, "Bee");
         ASSERT_EQ(QuitFromTheTitle(first), 0) << first.Output();
@@ -205,8 +172,10 @@ TEST(EndToEnd, TwoCopiesWithOneHomeKeepEachOthersKeysAndScores) {
     ASSERT_TRUE(last.WaitForWindow(kStartTimeout)) << last.Describe();
     SkipLogos(last);
     OnTheOptionsScreen(last, [&] {
-        last.TapKey("Left");  // music volume 25% down to 0%
-        SleepMilliseconds(600);
+        // The music volume 25% down to 0%, its label changed.
+        EXPECT_TRUE(PressUntilThePictureChanges(
+            last, [&] { last.TapKey("Left"); }, kStartTimeout))
+            << last.Describe();
     });
     ASSERT_EQ(QuitFromTheTitle(last), 0) << last.Output();
 
