@@ -163,13 +163,16 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMilliseconds) 
     return condition();
 }
 
-void SkipLogos(GameProcess& process) {
+namespace {
+
+// Clicks each logo shown until the picture reached is on the screen.
+void ClickThroughLogosUntil(GameProcess& process, const std::function<bool()>& reached) {
     // Unskipped, the two logos would take some fifteen seconds.
     constexpr int kTitleTimeout = 30000;
     constexpr int kPollMilliseconds = 20;
     const long long deadline = NowMilliseconds() + kTitleTimeout;
     while (NowMilliseconds() < deadline && process.Running()) {
-        if (TitleShown(process)) break;
+        if (reached()) break;
         // A click in a logo's fade-in is ignored, so the click is repeated until the logo
         // goes; a click clear of the title menu's buttons does no harm there.
         if (PartnerLogoShown(process) || MakerLogoShown(process))
@@ -177,6 +180,12 @@ void SkipLogos(GameProcess& process) {
         else
             SleepMilliseconds(kPollMilliseconds);
     }
+}
+
+}  // namespace
+
+void SkipLogos(GameProcess& process) {
+    ClickThroughLogosUntil(process, [&] { return TitleShown(process); });
 }
 
 bool PressUntilAnswered(const std::function<void()>& press, const std::function<bool()>& answered,
@@ -192,9 +201,7 @@ bool PressUntilAnswered(const std::function<void()>& press, const std::function<
 bool PressUntilThePictureChanges(GameProcess& process, const std::function<void()>& press,
                                  int timeoutMilliseconds) {
     const std::vector<unsigned long> before = process.Picture();
-    const auto changed = [&] {
-        return DifferingPixels(process.Picture(), before) > kChangedPixels;
-    };
+    const auto changed = [&] { return PicturesDiffer(process.Picture(), before); };
     return PressUntilAnswered(press, changed, timeoutMilliseconds);
 }
 
@@ -212,6 +219,7 @@ bool DebugOverlayShownOnTheLogo(GameProcess& process) {
 }  // namespace
 
 bool SkipLogosInDebugMode(GameProcess& process, int timeoutMilliseconds) {
+    ClickThroughLogosUntil(process, [&] { return MakerLogoShown(process); });
     const bool debugMode = PressUntilAnswered([&] { process.TapKey("d"); },
                                               [&] { return DebugOverlayShownOnTheLogo(process); },
                                               timeoutMilliseconds);
@@ -238,7 +246,12 @@ constexpr int kReadoutPointerRows = 60;
 
 }  // namespace
 
-bool WaitUntilInputIsRead(GameProcess& process, int timeoutMilliseconds) {
+namespace {
+
+// Moves the pointer to a row the last wait did not use and waits until the readout shows
+// it or the output holds the text.
+bool WaitForTheReadoutOrOutput(GameProcess& process, const std::string& text,
+                               int timeoutMilliseconds) {
     static int waits = 0;
     const auto readout = [&] {
         return process.PictureOf(kPointerReadoutLeft, kPointerReadoutTop, kPointerReadoutRight,
@@ -246,18 +259,34 @@ bool WaitUntilInputIsRead(GameProcess& process, int timeoutMilliseconds) {
     };
     const std::vector<unsigned long> before = readout();
     process.MovePointer(kReadoutPointerX, kFirstReadoutPointerRow + waits++ % kReadoutPointerRows);
-    return !before.empty() &&
-           WaitUntil([&] { return DifferingPixels(readout(), before) > kReadoutChangedPixels; },
-                     timeoutMilliseconds);
+    const auto answered = [&] {
+        return DifferingPixels(readout(), before) > kReadoutChangedPixels ||
+               (!text.empty() && process.Output().find(text) != std::string::npos);
+    };
+    return !before.empty() && WaitUntil(answered, timeoutMilliseconds);
 }
 
-bool WaitForFramesThatReadInput(GameProcess& process, int frames, int timeoutMilliseconds) {
+}  // namespace
+
+bool WaitUntilInputIsRead(GameProcess& process, int timeoutMilliseconds) {
+    return WaitForTheReadoutOrOutput(process, std::string(), timeoutMilliseconds);
+}
+
+int FramesReadUntilOutput(GameProcess& process, const std::string& text, int frames,
+                          int timeoutMilliseconds) {
     const long long deadline = NowMilliseconds() + timeoutMilliseconds;
     for (int frame = 0; frame < frames; frame++) {
+        if (process.Output().find(text) != std::string::npos) return frame;
         const long long left = deadline - NowMilliseconds();
-        if (left <= 0 || !WaitUntilInputIsRead(process, static_cast<int>(left))) return false;
+        if (left <= 0 || !WaitForTheReadoutOrOutput(process, text, static_cast<int>(left)))
+            return -1;
     }
-    return true;
+    return frames;
+}
+
+bool PicturesDiffer(const std::vector<unsigned long>& one,
+                    const std::vector<unsigned long>& other) {
+    return DifferingPixels(one, other) > kChangedPixels;
 }
 
 bool StartTheFirstBoard(GameProcess& process, int timeoutMilliseconds) {
@@ -288,7 +317,7 @@ bool SetUpTheButtonKeys(GameProcess& process, const char* buttonOne, const char*
         return false;
     const std::vector<unsigned long> firstPrompt = prompt();
     const auto secondPromptShown = [&] {
-        return setUpShown() && DifferingPixels(prompt(), firstPrompt) > kChangedPixels;
+        return setUpShown() && PicturesDiffer(prompt(), firstPrompt);
     };
     return PressUntilAnswered([&] { process.TapKey(buttonOne); }, secondPromptShown,
                               timeoutMilliseconds) &&

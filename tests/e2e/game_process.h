@@ -154,8 +154,9 @@ bool PressUntilThePictureChanges(GameProcess& process, const std::function<void(
 // there is harmless. False when the board was not loaded before the timeout.
 bool StartTheFirstBoard(GameProcess& process, int timeoutMilliseconds);
 
-// The debug mode is switched on at the maker's logo (its key pressed until the overlay
-// shows), and the logos are then skipped to the title. False when the overlay never showed.
+// The partner's logo is clicked away, the debug mode switched on at the maker's logo (its
+// key pressed until the overlay shows), and that logo skipped to the title. False when the
+// overlay never showed.
 bool SkipLogosInDebugMode(GameProcess& process, int timeoutMilliseconds);
 
 // In the debug mode: moves the pointer to a place it has not been in this test and waits
@@ -164,9 +165,15 @@ bool SkipLogosInDebugMode(GameProcess& process, int timeoutMilliseconds);
 // a press made after it is read in the frame it comes. False after the timeout.
 bool WaitUntilInputIsRead(GameProcess& process, int timeoutMilliseconds);
 
-// In the debug mode: waits until the game has read input in that many more frames, each
-// seen as the overlay's pointer readout following the pointer once more.
-bool WaitForFramesThatReadInput(GameProcess& process, int frames, int timeoutMilliseconds);
+// In the debug mode: counts the frames in which the game reads input (each seen as the
+// overlay's pointer readout following the pointer once more) until the output holds the
+// text, at most that many. Returns the frames counted before the text came (frames when it
+// had not come within them), or -1 when the game read no input before the timeout.
+int FramesReadUntilOutput(GameProcess& process, const std::string& text, int frames,
+                          int timeoutMilliseconds);
+
+// Whether two pictures of the screen differ by more than a stray cursor trace.
+bool PicturesDiffer(const std::vector<unsigned long>& one, const std::vector<unsigned long>& other);
 
 // From the title, "Options" clicked until the title goes and the options screen shows, its
 // heading fully faded in. False when it did not show before the timeout.

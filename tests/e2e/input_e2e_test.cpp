@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "game_process.h"
 #include "test_paths.h"
@@ -15,7 +16,6 @@ constexpr int kStartTimeout = 20000;
 constexpr int kQuitTimeout = 15000;
 constexpr int kStartButtonX = 320;
 constexpr int kStartButtonY = 196;
-constexpr const char* kBoardLoaded = "Tile map BMPtoARRAY loaded\n";
 constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
 
 long long NowMilliseconds() {
@@ -57,22 +57,32 @@ TEST(InputEndToEnd, EscapeAndTheCloseButtonGetThroughAFloodOfEvents) {
 
 // The button's press delays the input; the second click of a double-click falls into that
 // delay and is dropped, so the opening scene is shown and not skipped. A single click once
-// the scene is on does skip it.
+// the scene is on does skip it. The frames are counted by the debug overlay's pointer
+// readout, which shows when the game reads input.
 TEST(InputEndToEnd, ADoubleClickOnStartShowsTheOpeningScene) {
+    // A skip shows as the first board's loading within a few frames of the click that asked
+    // for it; the scene runs for some three hundred frames.
+    constexpr int kFramesOfASkip = 30;
     const std::string home = MakeTemporaryDirectory();
     GameProcess process({}, home);
     ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
-    SkipLogos(process);
+    ASSERT_TRUE(SkipLogosInDebugMode(process, kStartTimeout)) << process.Describe();
+    // The first click comes when the title reads input, so that it is the one that counts.
+    ASSERT_TRUE(WaitUntilInputIsRead(process, kStartTimeout)) << process.Describe();
     process.ClickAt(kStartButtonX, kStartButtonY);
     process.ClickAt(kStartButtonX, kStartButtonY);
-    // The scene lasts some five seconds; the first board loads at its end.
-    SleepMilliseconds(1500);
-    EXPECT_EQ(process.Output().find(kBoardLoaded), std::string::npos)
+    // The first frame that reads input again would read a second click that was kept.
+    EXPECT_EQ(FramesReadUntilOutput(process, kBoardLoadedLine, kFramesOfASkip, kStartTimeout),
+              kFramesOfASkip);
+    EXPECT_EQ(process.Output().find(kBoardLoadedLine), std::string::npos)
         << "the opening scene was skipped\n"
         << process.Output();
     process.ClickAt(kStartButtonX, kStartButtonY);
-    // Unskipped, the scene would run on for some four seconds more.
-    EXPECT_TRUE(process.WaitForOutput(kBoardLoaded, 3000)) << "a click skips the scene";
+    const int framesToTheBoard =
+        FramesReadUntilOutput(process, kBoardLoadedLine, kFramesOfASkip, kStartTimeout);
+    EXPECT_GE(framesToTheBoard, 0) << process.Describe();
+    EXPECT_LT(framesToTheBoard, kFramesOfASkip) << "a click skips the scene\n"
+                                                << process.Describe();
     process.Terminate();
     EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << process.Describe();
 }
@@ -85,8 +95,12 @@ TEST(InputEndToEnd, EscapeRightAfterAMenuMoveQuitsFromTheTitle) {
     ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
     SkipLogos(process);
     // Down held 40 ms moves the highlight and delays the input for eleven frames; Escape
-    // comes 40 ms later, inside them.
-    process.TapKey("Down");
+    // comes as soon as the highlight has moved, inside them. A Down in the title's own
+    // delay is lost, and pressed again.
+    ASSERT_TRUE(PressUntilThePictureChanges(
+        process, [&] { process.TapKey("Down"); }, kStartTimeout))
+        << "the highlight did not move\n"
+        << process.Describe();
     process.TapKey("Escape");
     EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << "Escape was lost\n" << process.Describe();
     EXPECT_NE(process.Output().find("...Quit game\n"), std::string::npos) << process.Output();
@@ -94,18 +108,27 @@ TEST(InputEndToEnd, EscapeRightAfterAMenuMoveQuitsFromTheTitle) {
 }
 
 // Five taps of Down, each shorter than a frame, move the title menu's highlight from "Start!"
-// to "Exit", which Return then chooses.
+// to "Exit", which Return then chooses. Each tap comes once the title reads input again (the
+// debug overlay's pointer readout shows it), so a tap the game does not see leaves the
+// highlight where it was.
 TEST(InputEndToEnd, ArrowTapsShorterThanAFrameMoveTheTitleMenu) {
     constexpr int kTapMilliseconds = 10;
     constexpr int kStepsFromStartToExit = 5;
     const std::string home = MakeTemporaryDirectory();
     GameProcess process({}, home);
     ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
-    SkipLogos(process);
+    ASSERT_TRUE(SkipLogosInDebugMode(process, kStartTimeout)) << process.Describe();
+    // The menu's buttons and their highlight, clear of the overlay, which changes by itself.
+    const auto menu = [&] { return process.PictureOf(60, 140, 580, 420); };
     for (int step = 0; step < kStepsFromStartToExit; step++) {
+        ASSERT_TRUE(WaitUntilInputIsRead(process, kStartTimeout)) << process.Describe();
+        const std::vector<unsigned long> before = menu();
         process.TapKey("Down", kTapMilliseconds);
-        SleepMilliseconds(700);  // past the input delay of a menu move, on a slow machine too
+        ASSERT_TRUE(WaitUntil([&] { return PicturesDiffer(menu(), before); }, kStartTimeout))
+            << "tap " << step + 1 << " did not move the highlight\n"
+            << process.Describe();
     }
+    ASSERT_TRUE(WaitUntilInputIsRead(process, kStartTimeout)) << process.Describe();
     process.TapKey("Return");
     EXPECT_EQ(process.WaitForExit(kQuitTimeout), 0) << "\"Exit\" was not chosen\n"
                                                     << process.Describe();
