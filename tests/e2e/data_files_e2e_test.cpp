@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game_process.h"
+#include "private_x_server.h"
 #include "test_paths.h"
 
 namespace {
@@ -79,6 +80,8 @@ struct Case {
     bool customOptions;  // a saved options file is there at the start
     std::string home;
     std::string root;
+    // A game that may run has a screen of its own, on which its first frames can be seen.
+    std::unique_ptr<PrivateXServer> server;
     std::unique_ptr<GameProcess> process;
 };
 
@@ -106,19 +109,27 @@ void PrepareTree(Case& test) {
 
 void Start(Case& test) {
     PrepareTree(test);
-    test.process = std::make_unique<GameProcess>(std::vector<std::string>(), test.home, test.root);
+    LaunchOptions launch;
+    if (test.outcome != Outcome::kStartUpFailure) {
+        test.server = std::make_unique<PrivateXServer>(640, 480);
+        launch.environment.emplace_back("DISPLAY", test.server->Name());
+    }
+    test.process =
+        std::make_unique<GameProcess>(std::vector<std::string>(), test.home, test.root, launch);
 }
 
-// A game that runs is left a moment on its logos and then asked to quit.
+// A game that runs is left on its logos until its first frames are drawn, and then asked
+// to quit.
 void Finish(Case& test) {
     GameProcess& process = *test.process;
     const std::string where = test.name + " (" + test.file + ")";
     bool ranUntilAsked = false;
     if (test.outcome != Outcome::kStartUpFailure) {
         EXPECT_TRUE(process.WaitForOutput("Main loop...\n", kTimeout)) << where;
-        SleepMilliseconds(1000);
+        const bool drawn = PartnerLogoShownOnItsScreen(process, test.server->Name(), kTimeout);
         ranUntilAsked = process.Running();
         if (test.outcome == Outcome::kRuns) {
+            EXPECT_TRUE(drawn) << where << ": no logo drawn\n" << process.Describe();
             EXPECT_TRUE(ranUntilAsked) << where << "\n" << process.Describe();
         }
         process.Terminate();
@@ -140,6 +151,7 @@ void Finish(Case& test) {
     } else {
         EXPECT_EQ(std::count(options.begin(), options.end(), '\n'), 138) << where;
     }
+    test.server.reset();
     fs::remove_all(test.root);
     fs::remove_all(test.home);
 }

@@ -82,6 +82,30 @@ int IgnoreXErrors(Display*, XErrorEvent*) {
     return 0;
 }
 
+// The pixels of the rectangle of a window (or of a screen, by its root window) whose colour
+// is close to (r, g, b).
+int CountPixelsOfNear(Display* display, Window window, int left, int top, int right, int bottom,
+                      int r, int g, int b, int tolerance) {
+    if (right <= left || bottom <= top) return 0;
+    XImage* image = XGetImage(display, window, left, top, static_cast<unsigned>(right - left),
+                              static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+    if (!image) return 0;
+    int count = 0;
+    for (int y = 0; y < bottom - top; y++) {
+        for (int x = 0; x < right - left; x++) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const int red = static_cast<int>((pixel >> 16) & 0xFF);
+            const int green = static_cast<int>((pixel >> 8) & 0xFF);
+            const int blue = static_cast<int>(pixel & 0xFF);
+            if (std::abs(red - r) <= tolerance && std::abs(green - g) <= tolerance &&
+                std::abs(blue - b) <= tolerance)
+                count++;
+        }
+    }
+    XDestroyImage(image);
+    return count;
+}
+
 long long NowMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -126,8 +150,12 @@ namespace {
 // The partner logo stands on white, the maker logo's words are pure green and the title's
 // best-score line is pure yellow; none of the three shows another's colour that widely.
 // Shares of the window, so that a scaled window is judged as the 640 by 480 one.
+constexpr double kPartnerLogoWhiteShare = 0.25;
+constexpr int kPartnerLogoWhiteTolerance = 3;
+
 bool PartnerLogoShown(GameProcess& process) {
-    return process.WindowShareNear(255, 255, 255, 3) > 0.25;
+    return process.WindowShareNear(255, 255, 255, kPartnerLogoWhiteTolerance) >
+           kPartnerLogoWhiteShare;
 }
 
 bool MakerLogoShown(GameProcess& process) {
@@ -165,8 +193,10 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMilliseconds) 
 
 namespace {
 
-// Clicks each logo shown until the picture reached is on the screen.
-void ClickThroughLogosUntil(GameProcess& process, const std::function<bool()>& reached) {
+// Clicks each logo that is to be skipped, while it is shown, until the picture reached is on
+// the screen.
+void ClickThroughLogosUntil(GameProcess& process, const std::function<bool()>& reached,
+                            const std::function<bool()>& logoToSkipShown) {
     // Unskipped, the two logos would take some fifteen seconds.
     constexpr int kTitleTimeout = 30000;
     constexpr int kPollMilliseconds = 20;
@@ -175,7 +205,7 @@ void ClickThroughLogosUntil(GameProcess& process, const std::function<bool()>& r
         if (reached()) break;
         // A click in a logo's fade-in is ignored, so the click is repeated until the logo
         // goes; a click clear of the title menu's buttons does no harm there.
-        if (PartnerLogoShown(process) || MakerLogoShown(process))
+        if (logoToSkipShown())
             process.ClickAt(600, 20);
         else
             SleepMilliseconds(kPollMilliseconds);
@@ -185,7 +215,9 @@ void ClickThroughLogosUntil(GameProcess& process, const std::function<bool()>& r
 }  // namespace
 
 void SkipLogos(GameProcess& process) {
-    ClickThroughLogosUntil(process, [&] { return TitleShown(process); });
+    ClickThroughLogosUntil(
+        process, [&] { return TitleShown(process); },
+        [&] { return PartnerLogoShown(process) || MakerLogoShown(process); });
 }
 
 bool PressUntilAnswered(const std::function<void()>& press, const std::function<bool()>& answered,
@@ -219,7 +251,11 @@ bool DebugOverlayShownOnTheLogo(GameProcess& process) {
 }  // namespace
 
 bool SkipLogosInDebugMode(GameProcess& process, int timeoutMilliseconds) {
-    ClickThroughLogosUntil(process, [&] { return MakerLogoShown(process); });
+    // The maker's logo may come between two looks at the picture: only the partner's is
+    // clicked.
+    ClickThroughLogosUntil(
+        process, [&] { return MakerLogoShown(process); },
+        [&] { return PartnerLogoShown(process); });
     const bool debugMode = PressUntilAnswered([&] { process.TapKey("d"); },
                                               [&] { return DebugOverlayShownOnTheLogo(process); },
                                               timeoutMilliseconds);
@@ -287,6 +323,24 @@ int FramesReadUntilOutput(GameProcess& process, const std::string& text, int fra
 bool PicturesDiffer(const std::vector<unsigned long>& one,
                     const std::vector<unsigned long>& other) {
     return DifferingPixels(one, other) > kChangedPixels;
+}
+
+bool PartnerLogoShownOnItsScreen(GameProcess& process, const std::string& displayName,
+                                 int timeoutMilliseconds) {
+    // An empty name would open the test's own display.
+    Display* display = displayName.empty() ? nullptr : XOpenDisplay(displayName.c_str());
+    if (!display) return false;
+    const Window root = DefaultRootWindow(display);
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    const auto shownOrEnded = [&] {
+        const int white = CountPixelsOfNear(display, root, 0, 0, width, height, 255, 255, 255,
+                                            kPartnerLogoWhiteTolerance);
+        return white > kPartnerLogoWhiteShare * width * height || !process.Running();
+    };
+    const bool shown = WaitUntil(shownOrEnded, timeoutMilliseconds) && process.Running();
+    XCloseDisplay(display);
+    return shown;
 }
 
 bool StartTheFirstBoard(GameProcess& process, int timeoutMilliseconds) {
@@ -592,24 +646,8 @@ std::pair<std::string, std::string> GameProcess::WindowClass() {
 
 int GameProcess::CountPixelsNear(int left, int top, int right, int bottom, int r, int g, int b,
                                  int tolerance) {
-    if (!display_ || !window_ || right <= left || bottom <= top) return 0;
-    XImage* image = XGetImage(display_, window_, left, top, static_cast<unsigned>(right - left),
-                              static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
-    if (!image) return 0;
-    int count = 0;
-    for (int y = 0; y < bottom - top; y++) {
-        for (int x = 0; x < right - left; x++) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            const int red = static_cast<int>((pixel >> 16) & 0xFF);
-            const int green = static_cast<int>((pixel >> 8) & 0xFF);
-            const int blue = static_cast<int>(pixel & 0xFF);
-            if (std::abs(red - r) <= tolerance && std::abs(green - g) <= tolerance &&
-                std::abs(blue - b) <= tolerance)
-                count++;
-        }
-    }
-    XDestroyImage(image);
-    return count;
+    if (!display_ || !window_) return 0;
+    return CountPixelsOfNear(display_, window_, left, top, right, bottom, r, g, b, tolerance);
 }
 
 double GameProcess::WindowShareNear(int r, int g, int b, int tolerance) {

@@ -185,6 +185,12 @@ bool OpenTheOptions(GameProcess& process, int timeoutMilliseconds);
 bool SetUpTheButtonKeys(GameProcess& process, const char* buttonOne, const char* buttonTwo,
                         int timeoutMilliseconds);
 
+// For a game on an X server of its own, whose screen its window fills: waits until the
+// partner's logo, the first screen, stands there fully faded in, the game having drawn its
+// first frames. False when the game ended first, or after the timeout.
+bool PartnerLogoShownOnItsScreen(GameProcess& process, const std::string& displayName,
+                                 int timeoutMilliseconds);
+
 // The line the game writes when a board's tile map is loaded.
 constexpr const char* kBoardLoadedLine = "Tile map BMPtoARRAY loaded\n";
 

@@ -133,14 +133,9 @@ TEST_F(InstalledGame, StartsFromAnyDirectoryShowsTheTitleAndQuitsWithEscape) {
     GameProcess process({"--version"}, home, elsewhere, launch);
     ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << process.Describe();
     ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
-    // A click skips a logo once it is shown; on the title menu it lands clear of the buttons.
-    bool titleShown = false;
-    for (int waited = 0; waited < kStartTimeout && !titleShown; waited += 300) {
-        process.ClickAt(600, 20);
-        SleepMilliseconds(180);
-        titleShown = TitleMenuShown(process, buttonColour);
-    }
-    ASSERT_TRUE(titleShown) << process.Describe();
+    SkipLogos(process);
+    ASSERT_TRUE(WaitUntil([&] { return TitleMenuShown(process, buttonColour); }, kStartTimeout))
+        << process.Describe();
     const std::string startUp = process.Output();
     EXPECT_EQ(startUp.substr(startUp.rfind('\n', startUp.size() - 2) + 1), "Main loop...\n")
         << startUp;
@@ -149,8 +144,7 @@ TEST_F(InstalledGame, StartsFromAnyDirectoryShowsTheTitleAndQuitsWithEscape) {
         << startUp;
     EXPECT_EQ(startUp.find("ERROR"), std::string::npos) << startUp;
 
-    SleepMilliseconds(800);  // a key pressed in the title's first frames is dropped
-    process.TapKey("Escape");
+    process.TapKey("Escape");  // in the title's first frames too: it waits for their end
     EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Output();
     const std::string options = ReadTextFile(home + kOptionsFile);
     EXPECT_EQ(std::count(options.begin(), options.end(), '\n'), kOptionsFileLines)

@@ -114,7 +114,6 @@ int StartAndQuit(const std::string& home, const LaunchOptions& launch, std::stri
     const bool started = process.WaitForWindow(kTimeout);
     if (started) {
         process.WaitForOutput("Main loop...\n", kTimeout);
-        SleepMilliseconds(300);
         if (titleNotice) {
             SkipLogos(process);
             // Red writing on its own line below the menu, above the rights notice.
@@ -364,14 +363,8 @@ TEST(OptionsFileEndToEnd, TwoCopiesEndingTogetherLeaveACompleteFile) {
     GameProcess newer({}, home);  // its window is on top, with the keyboard
     ASSERT_TRUE(newer.WaitForWindow(kTimeout)) << newer.Describe();
     SkipLogos(newer);
-    newer.ClickAt(320, 238);  // "Options"
-    SleepMilliseconds(1500);
-    newer.TapKey("F2");
-    SleepMilliseconds(600);
-    newer.TapKey("e");
-    SleepMilliseconds(600);  // each step of the set-up ignores input for a moment
-    newer.TapKey("r");
-    SleepMilliseconds(600);
+    ASSERT_TRUE(OpenTheOptions(newer, kTimeout)) << newer.Describe();
+    ASSERT_TRUE(SetUpTheButtonKeys(newer, "e", "r", kTimeout)) << newer.Describe();
     newer.Terminate();
     older.Terminate();
     EXPECT_EQ(newer.WaitForExit(kTimeout), 0) << newer.Describe();

@@ -179,7 +179,10 @@ TEST(RuntimeEndingsEndToEnd, TheSessionIsSavedWhenTheDisplayGoesAway) {
         ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout))
             << name << process.Describe();
         ExpectRuntime(process, runtime, name);
-        SleepMilliseconds(1500);
+        // The display goes while the game draws its frames on it.
+        ASSERT_TRUE(PartnerLogoShownOnItsScreen(process, server.Name(), kStartTimeout))
+            << name << ": no logo drawn\n"
+            << process.Describe();
         server.Stop();
         EXPECT_NE(process.WaitForExit(kQuitTimeout), -1)
             << name << ": the game must end, neither crash nor hang\n"

@@ -57,7 +57,8 @@ TEST(EndToEnd, ClosingTheWindowQuitsFromAnyScreen) {
     const std::string home = MakeTemporaryDirectory();
     GameProcess process({}, home);
     ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
-    SleepMilliseconds(300);
+    // A close asked for in the start-up would end it with no session to save.
+    ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << process.Describe();
     process.CloseWindow();
     EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Output();
     EXPECT_NE(process.Output().find("...Quit game\n"), std::string::npos) << process.Output();
