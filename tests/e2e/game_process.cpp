@@ -274,15 +274,12 @@ constexpr int kPointerReadoutBottom = 480;
 // A digit that changes turns more pixels than this.
 constexpr long kReadoutChangedPixels = 3;
 
-// Rows of the window no click of the tests goes to, one for each wait, so that no wait
-// moves the pointer to where the game may have read it before.
+// Where the waits move the pointer: each wait to the row below the last one's, so that the
+// readout always has a new position to show, and none to where a test clicks. No screen
+// answers the pointer's motion alone.
 constexpr int kReadoutPointerX = 500;
 constexpr int kFirstReadoutPointerRow = 330;
 constexpr int kReadoutPointerRows = 60;
-
-}  // namespace
-
-namespace {
 
 // Moves the pointer to a row the last wait did not use and waits until the readout shows
 // it or the output holds the text.

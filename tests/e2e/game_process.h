@@ -159,8 +159,8 @@ bool StartTheFirstBoard(GameProcess& process, int timeoutMilliseconds);
 // overlay never showed.
 bool SkipLogosInDebugMode(GameProcess& process, int timeoutMilliseconds);
 
-// In the debug mode: moves the pointer to a place it has not been in this test and waits
-// until the overlay shows the new position. The game reads no input at all while a screen
+// In the debug mode: moves the pointer to a place the last wait did not use and waits until
+// the overlay shows the new position. The game reads no input at all while a screen
 // ignores it, so the readout following the pointer is the sign that input counts again:
 // a press made after it is read in the frame it comes. False after the timeout.
 bool WaitUntilInputIsRead(GameProcess& process, int timeoutMilliseconds);
