@@ -305,6 +305,15 @@ bool WaitUntilInputIsRead(GameProcess& process, int timeoutMilliseconds) {
     return WaitForTheReadoutOrOutput(process, std::string(), timeoutMilliseconds);
 }
 
+std::function<void()> OnceInputIsRead(GameProcess& process, const std::function<void()>& press) {
+    // A readout that never follows is the press's own answer to miss, not a reason to hold it.
+    constexpr int kReadoutTimeout = 5000;
+    return [&process, press] {
+        WaitUntilInputIsRead(process, kReadoutTimeout);
+        press();
+    };
+}
+
 int FramesReadUntilOutput(GameProcess& process, const std::string& text, int frames,
                           int timeoutMilliseconds) {
     const long long deadline = NowMilliseconds() + timeoutMilliseconds;

@@ -165,6 +165,10 @@ bool SkipLogosInDebugMode(GameProcess& process, int timeoutMilliseconds);
 // a press made after it is read in the frame it comes. False after the timeout.
 bool WaitUntilInputIsRead(GameProcess& process, int timeoutMilliseconds);
 
+// In the debug mode: the press, made once the game reads input, for PressUntilAnswered:
+// a press is then lost only if the game goes into a delay in between.
+std::function<void()> OnceInputIsRead(GameProcess& process, const std::function<void()>& press);
+
 // In the debug mode: counts the frames in which the game reads input (each seen as the
 // overlay's pointer readout following the pointer once more) until the output holds the
 // text, at most that many. Returns the frames counted before the text came (frames when it

@@ -49,30 +49,37 @@ void ToTheTitleInDebugMode(GameProcess& process) {
 // tests, where no chance decides how long it takes.)
 void PlayAGameAndEnterTheName(GameProcess& process, const std::string& name) {
     ASSERT_FALSE(YellowHeadingShown(process));
-    ASSERT_TRUE(StartTheFirstBoard(process, kStartTimeout)) << "no first board\n"
-                                                            << process.Describe();
+    // Return chooses "Start!" on the title and skips the opening scene; every key is made
+    // once the screen reads input, which the debug overlay shows.
+    ASSERT_TRUE(PressUntilAnswered(
+        OnceInputIsRead(process, [&] { process.TapKey("Return"); }),
+        [&] { return TimesSaid(process, kBoardLoadedLine) > 0; }, kStartTimeout))
+        << "no first board\n"
+        << process.Describe();
     process.PressKey("Left");
     // The key loads the next board in the frame it is read, and the board then ignores
     // input for a while.
     for (int board = 1; board <= kBoards; board++) {
         const int loaded = TimesSaid(process, kBoardLoadedLine);
         ASSERT_TRUE(PressUntilAnswered(
-            [&] { process.TapKey("l"); },
+            OnceInputIsRead(process, [&] { process.TapKey("l"); }),
             [&] { return TimesSaid(process, kBoardLoadedLine) > loaded; }, kStartTimeout))
             << "board " << board << " was not skipped\n"
             << process.Describe();
     }
     process.ReleaseKey("Left");
-    // A click clear of the name entry's button skips the ending scene and the credits.
-    bool nameEntryShown = false;
-    for (int waited = 0; waited < kEndingTimeout && !nameEntryShown; waited += 500) {
-        process.ClickAt(600, 20);
-        for (int poll = 0; poll < 10 && !nameEntryShown; poll++) {
-            SleepMilliseconds(50);
-            nameEntryShown = NameEntryShown(process);
-        }
-    }
-    ASSERT_TRUE(nameEntryShown) << "no name entry after the game";
+    // A click clear of the name entry's button skips the ending scene, and another the
+    // credits. The credits' sunrise shows yellow at the top, as the name entry does; the
+    // ending scene does not.
+    const auto click = OnceInputIsRead(process, [&] { process.ClickAt(600, 20); });
+    ASSERT_TRUE(PressUntilAnswered(
+        click, [&] { return YellowHeadingShown(process); }, kEndingTimeout))
+        << "no credits after the game\n"
+        << process.Describe();
+    ASSERT_TRUE(PressUntilAnswered(
+        click, [&] { return NameEntryShown(process); }, kEndingTimeout))
+        << "no name entry after the game\n"
+        << process.Describe();
     // The name entry reads no input in its first frames; a letter typed then is lost.
     ASSERT_TRUE(WaitUntilInputIsRead(process, kStartTimeout)) << "the name entry reads no input\n"
                                                               << process.Describe();
