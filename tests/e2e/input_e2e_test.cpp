@@ -18,6 +18,12 @@ constexpr int kStartButtonX = 320;
 constexpr int kStartButtonY = 196;
 constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
 
+// The title menu's buttons and their highlight, clear of the debug overlay, which changes
+// by itself.
+std::vector<unsigned long> TitleMenuPicture(GameProcess& process) {
+    return process.PictureOf(60, 140, 580, 420);
+}
+
 long long NowMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -93,12 +99,14 @@ TEST(InputEndToEnd, EscapeRightAfterAMenuMoveQuitsFromTheTitle) {
     const std::string home = MakeTemporaryDirectory();
     GameProcess process({}, home);
     ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
-    SkipLogos(process);
+    ASSERT_TRUE(SkipLogosInDebugMode(process, kStartTimeout)) << process.Describe();
     // Down held 40 ms moves the highlight and delays the input for eleven frames; Escape
-    // comes as soon as the highlight has moved, inside them. A Down in the title's own
-    // delay is lost, and pressed again.
-    ASSERT_TRUE(PressUntilThePictureChanges(
-        process, [&] { process.TapKey("Down"); }, kStartTimeout))
+    // comes as soon as the highlight has moved, inside them. Down is pressed once the title
+    // reads input (the debug overlay shows it).
+    const std::vector<unsigned long> before = TitleMenuPicture(process);
+    ASSERT_TRUE(PressUntilAnswered(
+        OnceInputIsRead(process, [&] { process.TapKey("Down"); }),
+        [&] { return PicturesDiffer(TitleMenuPicture(process), before); }, kStartTimeout))
         << "the highlight did not move\n"
         << process.Describe();
     process.TapKey("Escape");
@@ -118,8 +126,7 @@ TEST(InputEndToEnd, ArrowTapsShorterThanAFrameMoveTheTitleMenu) {
     GameProcess process({}, home);
     ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
     ASSERT_TRUE(SkipLogosInDebugMode(process, kStartTimeout)) << process.Describe();
-    // The menu's buttons and their highlight, clear of the overlay, which changes by itself.
-    const auto menu = [&] { return process.PictureOf(60, 140, 580, 420); };
+    const auto menu = [&] { return TitleMenuPicture(process); };
     for (int step = 0; step < kStepsFromStartToExit; step++) {
         ASSERT_TRUE(WaitUntilInputIsRead(process, kStartTimeout)) << process.Describe();
         const std::vector<unsigned long> before = menu();
