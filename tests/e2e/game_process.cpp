@@ -26,6 +26,12 @@ namespace {
 
 constexpr const char* kWindowTitlePrefix = "Chomprix Hero";
 
+// The yellow heading and rule of the name-entry and high-score screens lie across the top.
+constexpr int kHeadingLeft = 80;
+constexpr int kHeadingRight = 560;
+constexpr int kHeadingBottom = 40;
+constexpr int kHeadingPixels = 1000;
+
 bool TitleMatches(Display* display, Window window) {
     char* name = nullptr;
     bool matches = false;
@@ -142,7 +148,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 bool YellowHeadingShown(GameProcess& process) {
-    return process.CountPixelsNear(80, 0, 560, 40, 255, 255, 0, 10) > 1000;
+    return process.CountPixelsNear(kHeadingLeft, 0, kHeadingRight, kHeadingBottom, 255, 255, 0,
+                                   10) > kHeadingPixels;
 }
 
 namespace {
@@ -179,7 +186,24 @@ long DifferingPixels(const std::vector<unsigned long>& one,
 }  // namespace
 
 bool TitleShown(GameProcess& process) {
-    return process.WindowShareNear(255, 255, 0, 10) > 0.002 && !YellowHeadingShown(process);
+    // Both looks at one picture: a fade-out that starts between two reads of the window
+    // would let the lit high scores, read first, pass for the title.
+    const auto [width, height] = process.WindowSize();
+    const std::vector<unsigned long> picture = process.Picture();
+    if (width <= 0 || picture.size() != static_cast<size_t>(width) * height) return false;
+    const auto yellow = [](unsigned long pixel) {
+        return ((pixel >> 16) & 0xFF) >= 245 && ((pixel >> 8) & 0xFF) >= 245 &&
+               (pixel & 0xFF) <= 10;
+    };
+    long everywhere = 0, heading = 0;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            if (!yellow(picture[static_cast<size_t>(y) * width + x])) continue;
+            everywhere++;
+            heading += y < kHeadingBottom && x >= kHeadingLeft && x < kHeadingRight;
+        }
+    }
+    return everywhere > 0.002 * width * height && heading <= kHeadingPixels;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMilliseconds) {
@@ -663,6 +687,13 @@ double GameProcess::WindowShareNear(int r, int g, int b, int tolerance) {
         return 0;
     const int near = CountPixelsNear(0, 0, attributes.width, attributes.height, r, g, b, tolerance);
     return static_cast<double>(near) / (static_cast<double>(attributes.width) * attributes.height);
+}
+
+std::pair<int, int> GameProcess::WindowSize() {
+    XWindowAttributes attributes;
+    if (!display_ || !window_ || !XGetWindowAttributes(display_, window_, &attributes))
+        return {0, 0};
+    return {attributes.width, attributes.height};
 }
 
 std::vector<unsigned long> GameProcess::Picture() {

@@ -88,6 +88,8 @@ public:
     std::vector<unsigned long> Picture();
     // The pixels of one rectangle of the window, the same way.
     std::vector<unsigned long> PictureOf(int left, int top, int right, int bottom);
+    // The window's width and height in pixels; 0 by 0 when there is no window.
+    std::pair<int, int> WindowSize();
     // Asks the window to close, as a window manager's close button does.
     void CloseWindow();
     // The window's class as the desktop reads it (WM_CLASS): its instance and class names.
