@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,17 +34,21 @@ void StopProcess(pid_t& pid, int signal) {
     pid = -1;
 }
 
+std::string ClientSettingsFileOf(const std::string& directory) {
+    return directory + "/client.conf";
+}
+
 // The client settings of a private server: its socket, and no server started on demand.
 std::vector<std::pair<std::string, std::string>> ClientEnvironmentOf(const std::string& directory) {
     return {{"PULSE_SERVER", "unix:" + directory + "/native"},
-            {"PULSE_CLIENTCONFIG", directory + "/client.conf"},
+            {"PULSE_CLIENTCONFIG", ClientSettingsFileOf(directory)},
             {"PULSE_RUNTIME_PATH", directory + "/run"},
             {"XDG_RUNTIME_DIR", directory + "/run"}};
 }
 
 void PrepareClientFiles(const std::string& directory) {
     mkdir((directory + "/run").c_str(), 0700);
-    WriteTextFile(directory + "/client.conf", "autospawn = no\n");
+    WriteTextFile(ClientSettingsFileOf(directory), "autospawn = no\n");
 }
 
 }  // namespace
@@ -105,6 +110,33 @@ bool SoundServer::Restart() {
 
 std::vector<std::pair<std::string, std::string>> SoundServer::ClientEnvironment() const {
     return ClientEnvironmentOf(directory_);
+}
+
+std::string SoundServer::ClientSettingsFile() const {
+    return ClientSettingsFileOf(directory_);
+}
+
+ClientTries::ClientTries(const SoundServer& server)
+    : notifications_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), count_(0) {
+    if (notifications_ >= 0)
+        inotify_add_watch(notifications_, server.ClientSettingsFile().c_str(), IN_OPEN);
+}
+
+ClientTries::~ClientTries() {
+    if (notifications_ >= 0) close(notifications_);
+}
+
+int ClientTries::Count() {
+    alignas(inotify_event) char buffer[4096];
+    ssize_t length = 0;
+    while (notifications_ >= 0 && (length = read(notifications_, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->mask & IN_OPEN) count_++;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return count_;
 }
 
 std::vector<std::pair<std::string, std::string>> SoundServer::MissingServerEnvironment(
