@@ -64,6 +64,7 @@ void SoundServer::Start() {
     // A killed server leaves its socket behind, which would pass for the new one's.
     unlink(socket.c_str());
     ready_ = false;
+    startProblem_.clear();
     pid_ = fork();
     if (pid_ == 0) {
         const int log =
@@ -80,13 +81,27 @@ void SoundServer::Start() {
                      std::string("module-null-sink sink_name=") + kSinkName + " rate=" +
                          std::to_string(kRate) + " channels=" + std::to_string(kChannels)});
     }
-    const double deadline = SteadyClockMilliseconds() + kServerStartMilliseconds;
-    while (SteadyClockMilliseconds() < deadline && waitpid(pid_, nullptr, WNOHANG) == 0) {
+    const double started = SteadyClockMilliseconds();
+    int status = 0;
+    pid_t ended = 0;
+    while (SteadyClockMilliseconds() < started + kServerStartMilliseconds &&
+           (ended = waitpid(pid_, &status, WNOHANG)) == 0) {
         if (FileExists(socket)) {
             ready_ = true;
             break;
         }
         SleepMilliseconds(20);
+    }
+    if (ready_) return;
+    // Why it did not come up, after what its own log says.
+    const std::string waited =
+        std::to_string(static_cast<long>(SteadyClockMilliseconds() - started)) + " ms";
+    if (ended == pid_) {
+        startProblem_ = "the server ended with status " + std::to_string(status) + " after " +
+                        waited + ", before its socket was made";
+        pid_ = -1;
+    } else {
+        startProblem_ = "no socket after " + waited + "; the server still runs";
     }
 }
 
@@ -95,7 +110,7 @@ SoundServer::~SoundServer() {
 }
 
 std::string SoundServer::Log() const {
-    return ReadTextFile(directory_ + "/server.log");
+    return ReadTextFile(directory_ + "/server.log") + startProblem_;
 }
 
 void SoundServer::Kill() {

@@ -48,6 +48,7 @@ private:
     std::string directory_;
     pid_t pid_;
     bool ready_;
+    std::string startProblem_;  // why the last start did not come up, else empty
 };
 
 // Counts the tries of the server's clients to reach it from the moment it is made: each
