@@ -293,8 +293,10 @@ void Audio::KeepSoundDeviceOpen() {
         return;
     }
     // The sound system is started afresh for each try: the classic SDL 1.2 counts a start
-    // that found no device as done, and would never look for the device again.
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // that found no device as done, and would never look for the device again. A start that
+    // failed is not ended again: SDL 2 counts every end against its event queue as well,
+    // and a few tries would end the queue, after which no key and no click reaches the game.
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !OpenMixer()) {
         ReopenSoundDeviceTimer = kReopenSoundDeviceFrames;
         return;

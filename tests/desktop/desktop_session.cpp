@@ -203,6 +203,12 @@ bool DesktopSession::Iconified(Window window) {
     return display_ && HasAtomInList(display_, window, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN");
 }
 
+bool DesktopSession::Viewable(Window window) {
+    XWindowAttributes attributes;
+    return display_ && XGetWindowAttributes(display_, window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
 bool DesktopSession::FullScreen(Window window) {
     return display_ && HasAtomInList(display_, window, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN");
 }

@@ -45,6 +45,8 @@ public:
     void CloseFromWindowManager(Window window);
     // Whether the window manager lists the window as iconified.
     bool Iconified(Window window);
+    // Whether the window is on the screen (mapped, and its frame too): a minimised one is not.
+    bool Viewable(Window window);
     // Whether the window manager holds the window full screen.
     bool FullScreen(Window window);
     // Puts the pointer at a screen position.

@@ -22,6 +22,7 @@ constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
 constexpr const char* kResizedLine = "SDL+OpenGL window resized\n";
 constexpr int kWindowManagerShift = 4;  // pixels
 constexpr double kPictureShown = 0.9;   // share of the title's sample points seen in place
+constexpr double kPictureGone = 0.1;    // the same share where another picture lies over it
 
 int CountLines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -88,16 +89,35 @@ protected:
         return share;
     }
 
-    // Starts the windowed game and brings it to its title, still, with the pointer
-    // away from its window so that nothing but the desktop's events could redraw it.
-    Window StartOnTheStillTitle(GameProcess& process) {
+    // Starts the windowed game and brings it to its title.
+    Window StartOnTheTitle(GameProcess& process) {
         if (!process.WaitForWindow(kStartTimeout)) return 0;
         SkipLogos(process);
         const Window window = process.GameWindow();
         if (WaitForTitle(window, kStartTimeout) < kPictureShown) return 0;
-        desktop_.WarpPointer(DesktopSession::kScreenWidth - 1, DesktopSession::kScreenHeight - 1);
-        SleepMilliseconds(500);
         return window;
+    }
+
+    // The same, still, with the pointer away from its window so that nothing but the
+    // desktop's events could redraw it: the pointer's leaving is read and answered.
+    Window StartOnTheStillTitle(GameProcess& process) {
+        const Window window = StartOnTheTitle(process);
+        if (!window) return 0;
+        desktop_.WarpPointer(DesktopSession::kScreenWidth - 1, DesktopSession::kScreenHeight - 1);
+        if (!ReadEverythingSentSoFar(process)) return 0;
+        return window;
+    }
+
+    // The game has read every event sent to it so far and drawn what they asked for:
+    // it reads its events in order, so a menu move answered after them comes after them
+    // all. The selection is moved down and back up, to the title as it was.
+    static bool ReadEverythingSentSoFar(GameProcess& process) {
+        for (const char* key : {"Down", "Up"}) {
+            if (!PressUntilThePictureChanges(
+                    process, [&] { process.TapKey(key); }, kStartTimeout))
+                return false;
+        }
+        return true;
     }
 
     DesktopSession desktop_;
@@ -117,18 +137,20 @@ TEST_F(DesktopWindow, FullScreenAtAnotherSizeStaysFullScreenWithThePictureFillin
     auto sameBox = [](const DesktopSession::Box& a, const DesktopSession::Box& b) {
         return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
     };
-    // The window manager has its say in the first second; the partner logo's white
-    // page then shows how much of the screen the game has, for several seconds.
-    SleepMilliseconds(2500);
-    for (int look = 0; look < 2; look++) {
-        const DesktopSession::Box white = WhiteBox(desktop_.ShootScreen());
-        EXPECT_TRUE(sameBox(white, wholeScreen) || sameBox(white, centred))
-            << "look " << look << ": the white page lies " << Describe(white) << "\n"
-            << process.Describe();
-        SleepMilliseconds(1500);
-    }
+    // The partner logo's white page shows how much of the screen the game has, for
+    // several seconds, once the window manager has mapped the window.
+    DesktopSession::Box white{0, 0, 0, 0};
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            white = WhiteBox(desktop_.ShootScreen());
+            return sameBox(white, wholeScreen) || sameBox(white, centred);
+        },
+        kStartTimeout))
+        << "the white page lies " << Describe(white) << "\n"
+        << process.Describe();
     // The title's picture, drawn through the projection, fills that part of the
-    // screen. Where the clicks cannot reach the game, the logos end by themselves.
+    // screen still, after whatever the window manager did later. Where the clicks
+    // cannot reach the game, the logos end by themselves.
     if (process.WaitForWindow(kStartTimeout)) SkipLogos(process);
     const long long deadline = NowMilliseconds() + kLogosTimeout;
     double share = 0.0;
@@ -149,7 +171,8 @@ TEST_F(DesktopWindow, MinimiseAndRestoreBringTheStillTitleBack) {
     for (int waited = 0; waited < kStartTimeout && !desktop_.Iconified(window); waited += 50)
         SleepMilliseconds(50);
     ASSERT_TRUE(desktop_.Iconified(window));
-    SleepMilliseconds(500);
+    // Restored only once the window is off the screen, and its picture with it.
+    ASSERT_TRUE(WaitUntil([&] { return !desktop_.Viewable(window); }, kStartTimeout));
     desktop_.Activate(window);
     for (int waited = 0; waited < kStartTimeout && desktop_.Iconified(window); waited += 50)
         SleepMilliseconds(50);
@@ -162,12 +185,13 @@ TEST_F(DesktopWindow, AnUncoveredStillTitleIsDrawnAgain) {
     GameProcess process({}, home_);
     const Window window = StartOnTheStillTitle(process);
     ASSERT_NE(window, 0u) << process.Describe();
-    // Another program's window over the game's, then gone.
+    // Another program's window over the game's, then gone once the screen shows it
+    // there: the title beneath is lost from the screen.
     const Window cover = desktop_.CoverWith(desktop_.BoxOf(window));
-    SleepMilliseconds(500);
+    ASSERT_TRUE(WaitUntil([&] { return TitleShare(window) < kPictureGone; }, kStartTimeout))
+        << TitleShare(window);
     desktop_.Uncover(cover);
-    SleepMilliseconds(1000);
-    EXPECT_GE(TitleShare(window), kPictureShown) << process.Describe();
+    EXPECT_GE(WaitForTitle(window, kStartTimeout), kPictureShown) << process.Describe();
 }
 
 TEST_F(DesktopWindow, AResizeBurstEndsAtTheLastSizeWithThePictureFillingIt) {
@@ -182,15 +206,18 @@ TEST_F(DesktopWindow, AResizeBurstEndsAtTheLastSizeWithThePictureFillingIt) {
         desktop_.ResizeTo(window, 640 + 16 * size, 480 + 12 * size);
         SleepMilliseconds(50);
     }
-    // Settled: no resize for a while.
-    const long long deadline = NowMilliseconds() + kSettleTimeout;
-    int resizes = -1;
-    while (NowMilliseconds() < deadline) {
-        const int now = CountOccurrences(process.Output(), kResizedLine);
-        if (now == resizes) break;
-        resizes = now;
-        SleepMilliseconds(1500);
-    }
+    // Settled: the window manager has given the last size, the game has drawn the title
+    // over it, and every size sent before a menu move it answered has been read.
+    const auto atTheLastSize = [&] {
+        const DesktopSession::Box now = desktop_.BoxOf(window);
+        return now.width == 640 + 16 * kSizes && now.height == 480 + 12 * kSizes;
+    };
+    EXPECT_TRUE(WaitUntil(atTheLastSize, kSettleTimeout)) << Describe(desktop_.BoxOf(window));
+    EXPECT_GE(WaitForTitle(window, kSettleTimeout), kPictureShown)
+        << Describe(desktop_.BoxOf(window)) << "\n"
+        << process.Describe();
+    ASSERT_TRUE(ReadEverythingSentSoFar(process)) << process.Describe();
+    const int resizes = CountOccurrences(process.Output(), kResizedLine);
     const DesktopSession::Box box = desktop_.BoxOf(window);
     EXPECT_EQ(box.width, 640 + 16 * kSizes) << Describe(box);
     EXPECT_EQ(box.height, 480 + 12 * kSizes) << Describe(box);
@@ -206,7 +233,7 @@ TEST_F(DesktopWindow, AResizeBurstEndsAtTheLastSizeWithThePictureFillingIt) {
 
 TEST_F(DesktopWindow, ClosingFromTheWindowManagerQuitsSavesAndExitsZero) {
     GameProcess process({}, home_);
-    const Window window = StartOnTheStillTitle(process);
+    const Window window = StartOnTheTitle(process);
     ASSERT_NE(window, 0u) << process.Describe();
     desktop_.CloseFromWindowManager(window);
     EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Describe();
@@ -219,7 +246,7 @@ TEST_F(DesktopWindow, ClosingFromTheWindowManagerQuitsSavesAndExitsZero) {
 TEST_F(DesktopWindow, ClosingFromTheWindowManagerAfterAFloodOfClicksQuits) {
     constexpr int kClicks = 20000;
     GameProcess process({}, home_);
-    const Window window = StartOnTheStillTitle(process);
+    const Window window = StartOnTheTitle(process);
     ASSERT_NE(window, 0u) << process.Describe();
     // Over the window, clear of the title menu's buttons.
     const DesktopSession::Box box = desktop_.BoxOf(window);
@@ -257,7 +284,7 @@ TEST_F(DesktopWindow, AQuitAfterAFloodOfEventsEndsTheGame) {
     for (const Case& test : cases) {
         const std::string home = MakeTemporaryDirectory();
         GameProcess process({}, home);
-        const Window window = StartOnTheStillTitle(process);
+        const Window window = StartOnTheTitle(process);
         ASSERT_NE(window, 0u) << test.name << process.Describe();
         // Over the window, clear of the title menu's buttons.
         const DesktopSession::Box box = desktop_.BoxOf(window);

@@ -33,7 +33,6 @@ constexpr double kAudibleDb = -50.0;
 constexpr double kLeastHeadroomDb = 3.0;
 // Long enough for the slowest machine to write the capture; only a fault waits it out.
 constexpr int kCaptureTimeoutMilliseconds = 240000;
-constexpr int kMenuMoveMilliseconds = 700;  // past the input delay of a menu move
 // The hero walks each way in turn, long enough to eat pellets and meet a ghost.
 constexpr const char* kWalk[] = {"Left", "Up", "Right", "Down", "Right", "Up", "Left", "Down"};
 constexpr int kStepMilliseconds = 600;
@@ -85,11 +84,14 @@ TEST(FullVolumeEndToEnd, TitleOpeningAndTheFirstBoardNeverReachFullScale) {
     ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
     SkipLogos(process);
     ASSERT_TRUE(PlayUntilCaptured(process, capture, kTitleSeconds, false)) << process.Describe();
-    for (const char* key : {"Down", "Up"}) {
-        process.TapKey(key);
-        SleepMilliseconds(kMenuMoveMilliseconds);
+    // Each menu move clicks, and the title's "Start!" starts the opening scene, which
+    // plays to its end: every press is made until it is taken.
+    for (const char* key : {"Down", "Up", "Return"}) {
+        ASSERT_TRUE(PressUntilThePictureChanges(
+            process, [&] { process.TapKey(key); }, kStartTimeout))
+            << key << "\n"
+            << process.Describe();
     }
-    process.TapKey("Return");
     ASSERT_TRUE(process.WaitForOutput(kBoardLoaded, kStartTimeout)) << process.Describe();
     ASSERT_TRUE(PlayUntilCaptured(process, capture, kPlaySeconds, true)) << process.Describe();
     process.Terminate();

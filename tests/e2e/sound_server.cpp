@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,17 +34,21 @@ void StopProcess(pid_t& pid, int signal) {
     pid = -1;
 }
 
+std::string ClientSettingsFileOf(const std::string& directory) {
+    return directory + "/client.conf";
+}
+
 // The client settings of a private server: its socket, and no server started on demand.
 std::vector<std::pair<std::string, std::string>> ClientEnvironmentOf(const std::string& directory) {
     return {{"PULSE_SERVER", "unix:" + directory + "/native"},
-            {"PULSE_CLIENTCONFIG", directory + "/client.conf"},
+            {"PULSE_CLIENTCONFIG", ClientSettingsFileOf(directory)},
             {"PULSE_RUNTIME_PATH", directory + "/run"},
             {"XDG_RUNTIME_DIR", directory + "/run"}};
 }
 
 void PrepareClientFiles(const std::string& directory) {
     mkdir((directory + "/run").c_str(), 0700);
-    WriteTextFile(directory + "/client.conf", "autospawn = no\n");
+    WriteTextFile(ClientSettingsFileOf(directory), "autospawn = no\n");
 }
 
 }  // namespace
@@ -59,6 +64,7 @@ void SoundServer::Start() {
     // A killed server leaves its socket behind, which would pass for the new one's.
     unlink(socket.c_str());
     ready_ = false;
+    startProblem_.clear();
     pid_ = fork();
     if (pid_ == 0) {
         const int log =
@@ -75,13 +81,27 @@ void SoundServer::Start() {
                      std::string("module-null-sink sink_name=") + kSinkName + " rate=" +
                          std::to_string(kRate) + " channels=" + std::to_string(kChannels)});
     }
-    const double deadline = SteadyClockMilliseconds() + kServerStartMilliseconds;
-    while (SteadyClockMilliseconds() < deadline && waitpid(pid_, nullptr, WNOHANG) == 0) {
+    const double started = SteadyClockMilliseconds();
+    int status = 0;
+    pid_t ended = 0;
+    while (SteadyClockMilliseconds() < started + kServerStartMilliseconds &&
+           (ended = waitpid(pid_, &status, WNOHANG)) == 0) {
         if (FileExists(socket)) {
             ready_ = true;
             break;
         }
         SleepMilliseconds(20);
+    }
+    if (ready_) return;
+    // Why it did not come up, after what its own log says.
+    const std::string waited =
+        std::to_string(static_cast<long>(SteadyClockMilliseconds() - started)) + " ms";
+    if (ended == pid_) {
+        startProblem_ = "the server ended with status " + std::to_string(status) + " after " +
+                        waited + ", before its socket was made";
+        pid_ = -1;
+    } else {
+        startProblem_ = "no socket after " + waited + "; the server still runs";
     }
 }
 
@@ -90,7 +110,7 @@ SoundServer::~SoundServer() {
 }
 
 std::string SoundServer::Log() const {
-    return ReadTextFile(directory_ + "/server.log");
+    return ReadTextFile(directory_ + "/server.log") + startProblem_;
 }
 
 void SoundServer::Kill() {
@@ -105,6 +125,33 @@ bool SoundServer::Restart() {
 
 std::vector<std::pair<std::string, std::string>> SoundServer::ClientEnvironment() const {
     return ClientEnvironmentOf(directory_);
+}
+
+std::string SoundServer::ClientSettingsFile() const {
+    return ClientSettingsFileOf(directory_);
+}
+
+ClientTries::ClientTries(const SoundServer& server)
+    : notifications_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), count_(0) {
+    if (notifications_ >= 0)
+        inotify_add_watch(notifications_, server.ClientSettingsFile().c_str(), IN_OPEN);
+}
+
+ClientTries::~ClientTries() {
+    if (notifications_ >= 0) close(notifications_);
+}
+
+int ClientTries::Count() {
+    alignas(inotify_event) char buffer[4096];
+    ssize_t length = 0;
+    while (notifications_ >= 0 && (length = read(notifications_, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->mask & IN_OPEN) count_++;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return count_;
 }
 
 std::vector<std::pair<std::string, std::string>> SoundServer::MissingServerEnvironment(

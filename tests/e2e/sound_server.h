@@ -36,6 +36,8 @@ public:
     bool Restart();
     // What a client needs to find this server and no other (and never start one itself).
     std::vector<std::pair<std::string, std::string>> ClientEnvironment() const;
+    // The client settings file, which each client reads on every try to reach the server.
+    std::string ClientSettingsFile() const;
     // A client environment whose server is not there.
     static std::vector<std::pair<std::string, std::string>> MissingServerEnvironment(
         const std::string& directory);
@@ -46,6 +48,24 @@ private:
     std::string directory_;
     pid_t pid_;
     bool ready_;
+    std::string startProblem_;  // why the last start did not come up, else empty
+};
+
+// Counts the tries of the server's clients to reach it from the moment it is made: each
+// try reads the client settings afresh, which the kernel reports.
+class ClientTries {
+public:
+    explicit ClientTries(const SoundServer& server);
+    ~ClientTries();
+    ClientTries(const ClientTries&) = delete;
+    ClientTries& operator=(const ClientTries&) = delete;
+
+    // The tries so far.
+    int Count();
+
+private:
+    int notifications_;
+    int count_;
 };
 
 // The steady clock, in milliseconds, that a recording times its frames by: a cause

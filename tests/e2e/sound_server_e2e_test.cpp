@@ -30,6 +30,8 @@ constexpr int kBusyLoops = 3;
 constexpr size_t kDropOutFrames = 128;
 constexpr double kLatencyLimitMilliseconds = 80.0;
 constexpr int kLatencyTaps = 12;
+// From one tap to the next, so that each click has died away before the next is pressed.
+constexpr int kTapSpacingMilliseconds = 420;
 // Audible: the level the game's quietest effect tail stays above.
 constexpr int kAudibleSample = 64;
 // The loudness of the music at the default volume, as the mixer makes it, and how far
@@ -124,6 +126,52 @@ constexpr bool kTimingMeasurable = false;
 constexpr bool kTimingMeasurable = true;
 #endif
 
+// Sleeps until the steady clock reaches the time, if it has not yet.
+void SleepUntil(double steadyClockMilliseconds) {
+    const double left = steadyClockMilliseconds - SteadyClockMilliseconds();
+    if (left > 0) SleepMilliseconds(static_cast<int>(left));
+}
+
+// Taps an arrow on the title menu until the selection moves: the title may still be
+// ignoring input when the tap comes, which then makes no click. The time of the tap that
+// moved it, on the recording's clock.
+bool TapUntilTheMenuMoves(GameProcess& process, const char* key, double* pressedAt) {
+    return PressUntilThePictureChanges(
+        process,
+        [&] {
+            *pressedAt = SteadyClockMilliseconds();
+            process.TapKey(key);
+        },
+        kStartTimeout);
+}
+
+// Above the pause picture's words, which is all black there; the board shows its walls,
+// its map and its score line.
+constexpr int kAbovePauseWords = 200;
+constexpr int kDark = 40;
+
+int LitPixelsAbovePauseWords(GameProcess& process) {
+    return 640 * kAbovePauseWords -
+           process.CountPixelsNear(0, 0, 640, kAbovePauseWords, 0, 0, 0, kDark);
+}
+
+// The pause picture stands: black but for its white words across the middle.
+bool PausePictureShown(GameProcess& process) {
+    return LitPixelsAbovePauseWords(process) == 0 &&
+           process.CountPixelsNear(0, 220, 640, 300, 255, 255, 255, kDark) > 100;
+}
+
+bool BoardShown(GameProcess& process) {
+    return LitPixelsAbovePauseWords(process) > 2000;
+}
+
+// Space on the board until the pause picture is shown (paused) or gone (playing again):
+// a board ignores input for a while after it opens and after each pause key.
+bool PressSpaceUntilPaused(GameProcess& process, bool paused) {
+    return PressUntilAnswered([&] { process.TapKey("space"); },
+                              [&] { return PausePictureShown(process) == paused; }, kStartTimeout);
+}
+
 bool Silent(const std::string& output) {
     return output.find("SDL_mixer initialized") == std::string::npos;
 }
@@ -135,6 +183,9 @@ constexpr const char* kMixerOpenedAgain = "SDL_mixer opened again\n";
 constexpr size_t kMusicStretchFrames = 3 * SoundServer::kRate;
 constexpr int kRecordingTimeout = 30000;
 constexpr int kServerAwayMilliseconds = 2500;
+// Twice the tries after which a game that ended its sound system once more at every try
+// had no more events: neither keys nor clicks reached it.
+constexpr int kTriesWhileAway = 8;
 // The same stretch at the same volume measures the same, but for the server's rounding.
 constexpr double kSameLevelDb = 1.5;
 
@@ -212,12 +263,14 @@ TEST(SoundServer, AnEffectIsHeardSoonAfterTheKeyThatMakesItOnABusyMachine) {
                         PlayingInto(server.ClientEnvironment(), PulseAudioDriverName()));
     ASSERT_TRUE(process.WaitForWindow(kStartTimeout)) << process.Describe();
     SkipLogos(process);
-    SleepMilliseconds(1000);
     std::vector<double> pressed;
     for (int tap = 0; tap < kLatencyTaps; tap++) {
-        pressed.push_back(SteadyClockMilliseconds());
-        process.TapKey(tap % 2 == 0 ? "Down" : "Up");
-        SleepMilliseconds(420);
+        double pressedAt = 0;
+        ASSERT_TRUE(TapUntilTheMenuMoves(process, tap % 2 == 0 ? "Down" : "Up", &pressedAt))
+            << "tap " << tap << "\n"
+            << process.Describe();
+        pressed.push_back(pressedAt);
+        SleepUntil(pressedAt + kTapSpacingMilliseconds);
     }
     ASSERT_TRUE(process.Running()) << process.Describe();
     process.CloseWindow();
@@ -314,19 +367,23 @@ TEST(SoundServer, PausedMusicStaysPausedWhenTheServerComesBackAndPlaysOnWhenResu
         ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << process.Describe();
         ASSERT_FALSE(Silent(process.Output())) << process.Output();
         SkipLogos(process);
-        process.TapKey("Return");  // "Start!"
-        SleepMilliseconds(1500);
-        process.TapKey("space");  // past the opening scene
-        ASSERT_TRUE(process.WaitForOutput("Tile map BMPtoARRAY loaded\n", kStartTimeout))
+        ASSERT_TRUE(StartTheFirstBoard(process, kStartTimeout)) << test.name << "\n"
+                                                                << process.Describe();
+        // The board's music is on once its first picture is drawn.
+        ASSERT_TRUE(WaitUntil([&] { return BoardShown(process); }, kStartTimeout))
             << test.name << "\n"
             << process.Describe();
-        SleepMilliseconds(1500);
-        if (!test.pausedWhileAway) process.TapKey("space");
-        SleepMilliseconds(1000);
+        if (!test.pausedWhileAway) {
+            ASSERT_TRUE(PressSpaceUntilPaused(process, true)) << test.name << "\n"
+                                                              << process.Describe();
+        }
         server.Kill();
         ASSERT_TRUE(process.WaitForOutput(kDeviceLost, kRecordingTimeout)) << test.name << "\n"
                                                                            << process.Describe();
-        if (test.pausedWhileAway) process.TapKey("space");
+        if (test.pausedWhileAway) {
+            ASSERT_TRUE(PressSpaceUntilPaused(process, true)) << test.name << "\n"
+                                                              << process.Describe();
+        }
         SleepMilliseconds(kServerAwayMilliseconds);
         ASSERT_TRUE(server.Restart()) << server.Log();
         MonitorRecording paused(server);
@@ -341,7 +398,8 @@ TEST(SoundServer, PausedMusicStaysPausedWhenTheServerComesBackAndPlaysOnWhenResu
             << test.name << ": sound at " << Milliseconds(heard) << " ms of a paused game";
 
         MonitorRecording resumed(server);
-        process.TapKey("space");  // on again
+        ASSERT_TRUE(PressSpaceUntilPaused(process, false)) << test.name << "\n"
+                                                           << process.Describe();
         const double levelResumed = MusicStretchDb(resumed);
         std::printf("%s, after the restart: %s; resumed: music at %.1f dBFS\n", test.name,
                     heard == whilePaused.size() / 2 ? "silent" : "sound heard", levelResumed);
@@ -362,12 +420,23 @@ TEST(SoundServer, TheGamePlaysOnWhenTheServerDies) {
     ASSERT_FALSE(Silent(process.Output())) << process.Output();
     SkipLogos(process);
     server.Kill();
-    // The server stays away: the game keeps trying to open the sound while it is played.
+    // The server stays away: the game keeps trying to open the sound while it is played,
+    // and the menu answers every arrow over many of its tries and after them.
     ASSERT_TRUE(process.WaitForOutput(kDeviceLost, kRecordingTimeout)) << process.Describe();
-    for (int tap = 0; tap < 6; tap++) {
-        process.TapKey(tap % 2 == 0 ? "Down" : "Up");
-        SleepMilliseconds(300);
+    ClientTries tries(server);
+    const double deadline = SteadyClockMilliseconds() + kRecordingTimeout;
+    int tap = 0;
+    for (bool lastTap = false; !lastTap; tap++) {
+        lastTap = tries.Count() >= kTriesWhileAway;
+        double pressedAt = 0;
+        ASSERT_TRUE(TapUntilTheMenuMoves(process, tap % 2 == 0 ? "Down" : "Up", &pressedAt))
+            << "tap " << tap << " after " << tries.Count() << " tries to reach the server\n"
+            << process.Describe();
+        ASSERT_LT(SteadyClockMilliseconds(), deadline)
+            << tries.Count() << " tries to reach the server\n"
+            << process.Describe();
     }
+    std::printf("%d taps answered over %d tries to reach the server\n", tap, tries.Count());
     EXPECT_TRUE(process.Running()) << process.Describe();
     process.CloseWindow();
     EXPECT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Describe();

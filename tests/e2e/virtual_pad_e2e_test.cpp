@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,8 @@ constexpr const char* kOptionsFile = "/ChomprixHero-data-2.1";
 // (an axis is its number plus 1, a button its number plus 9).
 constexpr int kJoystickOneFirstLine = 5;
 constexpr int kAxisFull = 32767;
+// A pad is read once a frame: a press is held over a few of them.
 constexpr int kPressMilliseconds = 120;
-// Longer than the input delay after a menu move, a button or a set-up step.
-constexpr int kSettleMilliseconds = 700;
 
 // The test's end of the pad: the pipe the preloaded library reads.
 class VirtualPad {
@@ -78,13 +78,11 @@ public:
         SetButton(button, true);
         SleepMilliseconds(kPressMilliseconds);
         SetButton(button, false);
-        SleepMilliseconds(kSettleMilliseconds);
     }
     void PushAxis(int axis, int value) {
         SetAxis(axis, value);
         SleepMilliseconds(kPressMilliseconds);
         SetAxis(axis, 0);
-        SleepMilliseconds(kSettleMilliseconds);
     }
 
 private:
@@ -103,18 +101,73 @@ bool DebugOverlayShown(GameProcess& process) {
     return process.CountPixelsNear(3, 430, 35, 475, 255, 255, 255, 10) > 300;
 }
 
-// Waits for the game to have printed the text `count` times.
-bool WaitForOutputCount(GameProcess& process, const std::string& text, size_t count,
-                        int timeoutMilliseconds) {
-    for (int waited = 0;; waited += 50) {
-        size_t found = 0;
-        for (size_t at = process.Output().find(text); at != std::string::npos;
-             at = process.Output().find(text, at + 1))
-            found++;
-        if (found >= count) return true;
-        if (waited >= timeoutMilliseconds) return false;
-        SleepMilliseconds(50);
-    }
+// The partner logo stands on white, the maker logo's words are pure green.
+bool PartnerLogoShown(GameProcess& process) {
+    return process.WindowShareNear(255, 255, 255, 3) > 0.25;
+}
+
+bool MakerLogoShown(GameProcess& process) {
+    return process.WindowShareNear(1, 255, 1, 10) > 0.002;
+}
+
+// A part of the 640 by 480 picture.
+struct Area {
+    int left, top, right, bottom;
+};
+// All of the picture but the debug overlay's corner, whose figures change every frame.
+constexpr Area kAboveTheOverlay = {0, 0, 640, 425};
+// The joystick name entry: the name's line (the caret blinks below the letters), and the
+// character grid with its cursor.
+constexpr Area kNameLetters = {0, 190, 640, 227};
+constexpr Area kCharacterGrid = {20, 240, 620, 422};
+
+// The pixels of the area, 0xRRGGBB row by row.
+std::vector<unsigned long> PictureOf(GameProcess& process, const Area& area) {
+    const std::vector<unsigned long> whole = process.Picture();
+    std::vector<unsigned long> part;
+    if (whole.size() != 640u * 480u) return part;
+    for (int y = area.top; y < area.bottom; y++)
+        for (int x = area.left; x < area.right; x++)
+            part.push_back(whole[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)]);
+    return part;
+}
+
+// Presses until the area of the still picture changes: more than a few pixels.
+bool PressUntilTheAreaChanges(GameProcess& process, const Area& area,
+                              const std::function<void()>& press) {
+    constexpr long kChangedPixels = 40;
+    const std::vector<unsigned long> before = PictureOf(process, area);
+    const auto changed = [&] {
+        const std::vector<unsigned long> now = PictureOf(process, area);
+        if (now.size() != before.size()) return true;
+        long differing = 0;
+        for (size_t pixel = 0; pixel < now.size(); pixel++)
+            differing += now[pixel] != before[pixel];
+        return differing > kChangedPixels;
+    };
+    return PressUntilAnswered(press, changed, kScreenTimeout);
+}
+
+// The name's letters in yellow on the joystick name entry: none while it is empty.
+int NameLetterPixels(GameProcess& process) {
+    return process.CountPixelsNear(kNameLetters.left, kNameLetters.top, kNameLetters.right,
+                                   kNameLetters.bottom, 255, 255, 0, 40);
+}
+
+// The high scores follow the name entry under a yellow heading of their own, with no
+// character grid and no red cursor in it.
+bool HighScoresShown(GameProcess& process) {
+    return YellowHeadingShown(process) &&
+           process.CountPixelsNear(kCharacterGrid.left, kCharacterGrid.top, kCharacterGrid.right,
+                                   kCharacterGrid.bottom, 255, 1, 1, 30) == 0;
+}
+
+int TimesSaid(GameProcess& process, const std::string& text) {
+    int found = 0;
+    for (size_t at = process.Output().find(text); at != std::string::npos;
+         at = process.Output().find(text, at + 1))
+        found++;
+    return found;
 }
 
 // The pad's set-up on the options screen: each step is answered with the pad.
@@ -128,6 +181,7 @@ constexpr SetupStep kSetupSteps[] = {
     {"up", true, 2, 11},    {"down", true, 3, 12},       {"left", false, 1, 2},
     {"right", false, 1, 2}, {"button one", true, 1, 10}, {"button two", true, 0, 9},
 };
+constexpr int kButtonOneOfTheDefaults = 0;
 constexpr int kButtonOne = 1;
 constexpr int kButtonTwo = 0;
 constexpr int kButtonUp = 2;
@@ -149,68 +203,101 @@ TEST(VirtualPad, ThePadSetsItselfUpStartsAGameAndEntersTheName) {
     ASSERT_TRUE(pad.Connect(kStartTimeout)) << process.Describe();
 
     // The logos: button one skips the partner's, the maker's takes the debug key, and
-    // button one skips it too.
+    // button one skips it too. Each logo ignores input while it fades in.
     ASSERT_TRUE(process.WaitForOutput("Main loop...\n", kStartTimeout)) << process.Describe();
-    SleepMilliseconds(2 * kSettleMilliseconds);
-    pad.TapButton(0);
+    ASSERT_TRUE(WaitUntil([&] { return PartnerLogoShown(process); }, kStartTimeout))
+        << process.Describe();
+    ASSERT_TRUE(PressUntilAnswered([&] { pad.TapButton(kButtonOneOfTheDefaults); },
+                                   [&] { return !PartnerLogoShown(process); }, kScreenTimeout))
+        << process.Describe();
+    ASSERT_TRUE(WaitUntil([&] { return MakerLogoShown(process); }, kScreenTimeout))
+        << process.Describe();
     ASSERT_FALSE(DebugOverlayShown(process));
-    for (int press = 0; press < 60 && !DebugOverlayShown(process); press++) {
-        process.TapKey("d");
-        SleepMilliseconds(300);
-    }
-    ASSERT_TRUE(DebugOverlayShown(process)) << process.Describe();
-    pad.TapButton(0);
+    ASSERT_TRUE(PressUntilAnswered([&] { process.TapKey("d"); },
+                                   [&] { return DebugOverlayShown(process); }, kScreenTimeout))
+        << process.Describe();
+    ASSERT_TRUE(PressUntilAnswered([&] { pad.TapButton(kButtonOneOfTheDefaults); },
+                                   [&] { return !MakerLogoShown(process); }, kScreenTimeout))
+        << process.Describe();
 
     // The title: down to "Options" with the stick, in with button one; F1 starts the set-up
-    // (a key, as the screen asks), and every step is answered with the pad.
-    pad.PushAxis(kVerticalAxisOfTheDefaults, kAxisFull);
-    pad.TapButton(0);
-    process.TapKey("F1");
-    SleepMilliseconds(kSettleMilliseconds);
+    // (a key, as the screen asks), and every step is answered with the pad, its prompt
+    // giving way to the next.
+    ASSERT_TRUE(WaitUntil([&] { return TitleShown(process); }, kScreenTimeout))
+        << process.Describe();
+    ASSERT_TRUE(PressUntilTheAreaChanges(process, kAboveTheOverlay, [&] {
+        pad.PushAxis(kVerticalAxisOfTheDefaults, kAxisFull);
+    })) << process.Describe();
+    ASSERT_TRUE(PressUntilTheAreaChanges(process, kAboveTheOverlay, [&] {
+        pad.TapButton(kButtonOneOfTheDefaults);
+    })) << process.Describe();
+    ASSERT_TRUE(WaitUntil([&] { return YellowHeadingShown(process); }, kScreenTimeout))
+        << "no options\n"
+        << process.Describe();
+    ASSERT_TRUE(PressUntilTheAreaChanges(process, kAboveTheOverlay, [&] { process.TapKey("F1"); }))
+        << process.Describe();
     for (const SetupStep& step : kSetupSteps) {
-        if (step.isButton)
-            pad.TapButton(step.number);
-        else
-            pad.PushAxis(step.number, -kAxisFull);
+        ASSERT_TRUE(PressUntilTheAreaChanges(process, kAboveTheOverlay, [&] {
+            if (step.isButton)
+                pad.TapButton(step.number);
+            else
+                pad.PushAxis(step.number, -kAxisFull);
+        })) << step.action;
     }
     process.TapKey("Escape");
-    SleepMilliseconds(2 * kSettleMilliseconds);
 
-    // Back on the title: the pad's new button one starts a game, skips the opening scene
-    // and steers on board 1; the debug key clears the five boards.
-    pad.TapButton(kButtonOne);
-    SleepMilliseconds(2 * kSettleMilliseconds);
-    pad.TapButton(kButtonOne);
-    ASSERT_TRUE(WaitForOutputCount(process, "Tile map BMPtoARRAY loaded\n", 1, kScreenTimeout))
+    // Back on the title: the pad's new button one starts a game and skips the opening
+    // scene; the stick, held, steers on board 1, and the debug key clears the five boards.
+    ASSERT_TRUE(WaitUntil([&] { return TitleShown(process); }, kScreenTimeout))
         << process.Describe();
-    pad.PushAxis(kHorizontalAxis, -kAxisFull);
+    ASSERT_TRUE(PressUntilAnswered([&] { pad.TapButton(kButtonOne); },
+                                   [&] { return TimesSaid(process, kBoardLoadedLine) == 1; },
+                                   kScreenTimeout))
+        << process.Describe();
+    pad.SetAxis(kHorizontalAxis, -kAxisFull);
     for (int board = 2; board <= 6; board++) {
-        process.TapKey("l");
-        if (board <= 5) {
-            ASSERT_TRUE(WaitForOutputCount(process, "Tile map BMPtoARRAY loaded\n",
-                                           static_cast<size_t>(board), kScreenTimeout))
-                << process.Describe();
-        }
-        SleepMilliseconds(kSettleMilliseconds);
+        ASSERT_TRUE(PressUntilAnswered(
+            [&] { process.TapKey("l"); },
+            [&] { return TimesSaid(process, kBoardLoadedLine) == board; }, kScreenTimeout))
+            << "board " << board - 1 << " was not skipped\n"
+            << process.Describe();
     }
+    pad.SetAxis(kHorizontalAxis, 0);
 
     // The ending and the credits, skipped with the pad, lead to the name entry by joystick.
-    for (int waited = 0; waited < kScreenTimeout && !YellowHeadingShown(process);
-         waited += kSettleMilliseconds + kPressMilliseconds)
-        pad.TapButton(kButtonOne);
-    ASSERT_TRUE(YellowHeadingShown(process)) << process.Describe();
-    SleepMilliseconds(2 * kSettleMilliseconds);
+    ASSERT_TRUE(PressUntilAnswered([&] { pad.TapButton(kButtonOne); },
+                                   [&] { return YellowHeadingShown(process); }, kScreenTimeout))
+        << process.Describe();
     // A skipping press that came as the screen opened may have put a letter: button two
     // erases. Then "A", right to "B" with the stick, "B", up to END with the button set up
     // for up, and END.
-    for (int erase = 0; erase < 3; erase++)
-        pad.TapButton(kButtonTwo);
-    pad.TapButton(kButtonOne);
-    pad.PushAxis(kHorizontalAxis, kAxisFull);
-    pad.TapButton(kButtonOne);
-    pad.TapButton(kButtonUp);
-    pad.TapButton(kButtonOne);
-    SleepMilliseconds(2 * kSettleMilliseconds);
+    if (NameLetterPixels(process) > 0) {
+        ASSERT_TRUE(PressUntilAnswered([&] { pad.TapButton(kButtonTwo); },
+                                       [&] { return NameLetterPixels(process) == 0; },
+                                       kScreenTimeout))
+            << process.Describe();
+    }
+    ASSERT_TRUE(PressUntilTheAreaChanges(process, kNameLetters, [&] { pad.TapButton(kButtonOne); }))
+        << "A\n"
+        << process.Describe();
+    ASSERT_TRUE(PressUntilTheAreaChanges(process, kCharacterGrid,
+                                         [&] { pad.PushAxis(kHorizontalAxis, kAxisFull); }))
+        << "right\n"
+        << process.Describe();
+    ASSERT_TRUE(PressUntilTheAreaChanges(process, kNameLetters, [&] { pad.TapButton(kButtonOne); }))
+        << "B\n"
+        << process.Describe();
+    ASSERT_TRUE(
+        PressUntilTheAreaChanges(process, kCharacterGrid, [&] { pad.TapButton(kButtonUp); }))
+        << "up\n"
+        << process.Describe();
+    // END: the name entry gives way to the high scores.
+    ASSERT_TRUE(
+        PressUntilTheAreaChanges(process, kCharacterGrid, [&] { pad.TapButton(kButtonOne); }))
+        << "END\n"
+        << process.Describe();
+    ASSERT_TRUE(WaitUntil([&] { return HighScoresShown(process); }, kScreenTimeout))
+        << process.Describe();
     process.CloseWindow();
     ASSERT_EQ(process.WaitForExit(kStartTimeout), 0) << process.Describe();
 
