@@ -160,15 +160,6 @@ namespace {
 constexpr double kPartnerLogoWhiteShare = 0.25;
 constexpr int kPartnerLogoWhiteTolerance = 3;
 
-bool PartnerLogoShown(GameProcess& process) {
-    return process.WindowShareNear(255, 255, 255, kPartnerLogoWhiteTolerance) >
-           kPartnerLogoWhiteShare;
-}
-
-bool MakerLogoShown(GameProcess& process) {
-    return process.WindowShareNear(1, 255, 1, 10) > 0.002;
-}
-
 // A picture changed by more than a few pixels, so that no stray cursor trace counts as an
 // answer.
 constexpr long kChangedPixels = 40;
@@ -261,6 +252,25 @@ bool PressUntilThePictureChanges(GameProcess& process, const std::function<void(
     return PressUntilAnswered(press, changed, timeoutMilliseconds);
 }
 
+bool PressUntilTheAreaChanges(GameProcess& process, const WindowArea& area,
+                              const std::function<void()>& press, int timeoutMilliseconds) {
+    const auto picture = [&] {
+        return process.PictureOf(area.left, area.top, area.right, area.bottom);
+    };
+    const std::vector<unsigned long> before = picture();
+    const auto changed = [&] { return PicturesDiffer(picture(), before); };
+    return PressUntilAnswered(press, changed, timeoutMilliseconds);
+}
+
+bool PartnerLogoShown(GameProcess& process) {
+    return process.WindowShareNear(255, 255, 255, kPartnerLogoWhiteTolerance) >
+           kPartnerLogoWhiteShare;
+}
+
+bool MakerLogoShown(GameProcess& process) {
+    return process.WindowShareNear(1, 255, 1, 10) > 0.002;
+}
+
 namespace {
 
 // The debug mode's overlay: three small white plates under the frame rate and the pointer
@@ -291,10 +301,7 @@ namespace {
 
 // The overlay's lines of the pointer's x and y, below the frame rate's line, which changes
 // by itself.
-constexpr int kPointerReadoutLeft = 0;
-constexpr int kPointerReadoutTop = 447;
-constexpr int kPointerReadoutRight = 50;
-constexpr int kPointerReadoutBottom = 480;
+constexpr WindowArea kPointerReadout = {0, 447, 50, 480};
 // A digit that changes turns more pixels than this.
 constexpr long kReadoutChangedPixels = 3;
 
@@ -311,8 +318,8 @@ bool WaitForTheReadoutOrOutput(GameProcess& process, const std::string& text,
                                int timeoutMilliseconds) {
     static int waits = 0;
     const auto readout = [&] {
-        return process.PictureOf(kPointerReadoutLeft, kPointerReadoutTop, kPointerReadoutRight,
-                                 kPointerReadoutBottom);
+        return process.PictureOf(kPointerReadout.left, kPointerReadout.top, kPointerReadout.right,
+                                 kPointerReadout.bottom);
     };
     const std::vector<unsigned long> before = readout();
     process.MovePointer(kReadoutPointerX, kFirstReadoutPointerRow + waits++ % kReadoutPointerRows);

@@ -151,6 +151,20 @@ bool PressUntilAnswered(const std::function<void()>& press, const std::function<
 bool PressUntilThePictureChanges(GameProcess& process, const std::function<void()>& press,
                                  int timeoutMilliseconds);
 
+// A rectangle of the window in the 640 by 480 drawing space.
+struct WindowArea {
+    int left, top, right, bottom;
+};
+
+// Presses until one area of the still picture changes, where the rest of the picture moves
+// by itself (the debug overlay's figures, a blinking caret).
+bool PressUntilTheAreaChanges(GameProcess& process, const WindowArea& area,
+                              const std::function<void()>& press, int timeoutMilliseconds);
+
+// The logos before the title: the partner's on white, the maker's with pure green words.
+bool PartnerLogoShown(GameProcess& process);
+bool MakerLogoShown(GameProcess& process);
+
 // From the title, "Start!" chosen with Return and the opening scene skipped with Return
 // until the first board is loaded: Return does nothing on a board, so pressing it again
 // there is harmless. False when the board was not loaded before the timeout.

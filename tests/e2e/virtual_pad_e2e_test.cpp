@@ -101,52 +101,12 @@ bool DebugOverlayShown(GameProcess& process) {
     return process.CountPixelsNear(3, 430, 35, 475, 255, 255, 255, 10) > 300;
 }
 
-// The partner logo stands on white, the maker logo's words are pure green.
-bool PartnerLogoShown(GameProcess& process) {
-    return process.WindowShareNear(255, 255, 255, 3) > 0.25;
-}
-
-bool MakerLogoShown(GameProcess& process) {
-    return process.WindowShareNear(1, 255, 1, 10) > 0.002;
-}
-
-// A part of the 640 by 480 picture.
-struct Area {
-    int left, top, right, bottom;
-};
 // All of the picture but the debug overlay's corner, whose figures change every frame.
-constexpr Area kAboveTheOverlay = {0, 0, 640, 425};
+constexpr WindowArea kAboveTheOverlay = {0, 0, 640, 425};
 // The joystick name entry: the name's line (the caret blinks below the letters), and the
 // character grid with its cursor.
-constexpr Area kNameLetters = {0, 190, 640, 227};
-constexpr Area kCharacterGrid = {20, 240, 620, 422};
-
-// The pixels of the area, 0xRRGGBB row by row.
-std::vector<unsigned long> PictureOf(GameProcess& process, const Area& area) {
-    const std::vector<unsigned long> whole = process.Picture();
-    std::vector<unsigned long> part;
-    if (whole.size() != 640u * 480u) return part;
-    for (int y = area.top; y < area.bottom; y++)
-        for (int x = area.left; x < area.right; x++)
-            part.push_back(whole[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)]);
-    return part;
-}
-
-// Presses until the area of the still picture changes: more than a few pixels.
-bool PressUntilTheAreaChanges(GameProcess& process, const Area& area,
-                              const std::function<void()>& press) {
-    constexpr long kChangedPixels = 40;
-    const std::vector<unsigned long> before = PictureOf(process, area);
-    const auto changed = [&] {
-        const std::vector<unsigned long> now = PictureOf(process, area);
-        if (now.size() != before.size()) return true;
-        long differing = 0;
-        for (size_t pixel = 0; pixel < now.size(); pixel++)
-            differing += now[pixel] != before[pixel];
-        return differing > kChangedPixels;
-    };
-    return PressUntilAnswered(press, changed, kScreenTimeout);
-}
+constexpr WindowArea kNameLetters = {0, 190, 640, 227};
+constexpr WindowArea kCharacterGrid = {20, 240, 620, 422};
 
 // The name's letters in yellow on the joystick name entry: none while it is empty.
 int NameLetterPixels(GameProcess& process) {
@@ -225,24 +185,30 @@ TEST(VirtualPad, ThePadSetsItselfUpStartsAGameAndEntersTheName) {
     // giving way to the next.
     ASSERT_TRUE(WaitUntil([&] { return TitleShown(process); }, kScreenTimeout))
         << process.Describe();
-    ASSERT_TRUE(PressUntilTheAreaChanges(process, kAboveTheOverlay, [&] {
-        pad.PushAxis(kVerticalAxisOfTheDefaults, kAxisFull);
-    })) << process.Describe();
-    ASSERT_TRUE(PressUntilTheAreaChanges(process, kAboveTheOverlay, [&] {
-        pad.TapButton(kButtonOneOfTheDefaults);
-    })) << process.Describe();
+    ASSERT_TRUE(PressUntilTheAreaChanges(
+        process, kAboveTheOverlay, [&] { pad.PushAxis(kVerticalAxisOfTheDefaults, kAxisFull); },
+        kScreenTimeout))
+        << process.Describe();
+    ASSERT_TRUE(PressUntilTheAreaChanges(
+        process, kAboveTheOverlay, [&] { pad.TapButton(kButtonOneOfTheDefaults); }, kScreenTimeout))
+        << process.Describe();
     ASSERT_TRUE(WaitUntil([&] { return YellowHeadingShown(process); }, kScreenTimeout))
         << "no options\n"
         << process.Describe();
-    ASSERT_TRUE(PressUntilTheAreaChanges(process, kAboveTheOverlay, [&] { process.TapKey("F1"); }))
+    ASSERT_TRUE(PressUntilTheAreaChanges(
+        process, kAboveTheOverlay, [&] { process.TapKey("F1"); }, kScreenTimeout))
         << process.Describe();
     for (const SetupStep& step : kSetupSteps) {
-        ASSERT_TRUE(PressUntilTheAreaChanges(process, kAboveTheOverlay, [&] {
-            if (step.isButton)
-                pad.TapButton(step.number);
-            else
-                pad.PushAxis(step.number, -kAxisFull);
-        })) << step.action;
+        ASSERT_TRUE(PressUntilTheAreaChanges(
+            process, kAboveTheOverlay,
+            [&] {
+                if (step.isButton)
+                    pad.TapButton(step.number);
+                else
+                    pad.PushAxis(step.number, -kAxisFull);
+            },
+            kScreenTimeout))
+            << step.action;
     }
     process.TapKey("Escape");
 
@@ -277,23 +243,25 @@ TEST(VirtualPad, ThePadSetsItselfUpStartsAGameAndEntersTheName) {
                                        kScreenTimeout))
             << process.Describe();
     }
-    ASSERT_TRUE(PressUntilTheAreaChanges(process, kNameLetters, [&] { pad.TapButton(kButtonOne); }))
+    ASSERT_TRUE(PressUntilTheAreaChanges(
+        process, kNameLetters, [&] { pad.TapButton(kButtonOne); }, kScreenTimeout))
         << "A\n"
         << process.Describe();
-    ASSERT_TRUE(PressUntilTheAreaChanges(process, kCharacterGrid,
-                                         [&] { pad.PushAxis(kHorizontalAxis, kAxisFull); }))
+    ASSERT_TRUE(PressUntilTheAreaChanges(
+        process, kCharacterGrid, [&] { pad.PushAxis(kHorizontalAxis, kAxisFull); }, kScreenTimeout))
         << "right\n"
         << process.Describe();
-    ASSERT_TRUE(PressUntilTheAreaChanges(process, kNameLetters, [&] { pad.TapButton(kButtonOne); }))
+    ASSERT_TRUE(PressUntilTheAreaChanges(
+        process, kNameLetters, [&] { pad.TapButton(kButtonOne); }, kScreenTimeout))
         << "B\n"
         << process.Describe();
-    ASSERT_TRUE(
-        PressUntilTheAreaChanges(process, kCharacterGrid, [&] { pad.TapButton(kButtonUp); }))
+    ASSERT_TRUE(PressUntilTheAreaChanges(
+        process, kCharacterGrid, [&] { pad.TapButton(kButtonUp); }, kScreenTimeout))
         << "up\n"
         << process.Describe();
     // END: the name entry gives way to the high scores.
-    ASSERT_TRUE(
-        PressUntilTheAreaChanges(process, kCharacterGrid, [&] { pad.TapButton(kButtonOne); }))
+    ASSERT_TRUE(PressUntilTheAreaChanges(
+        process, kCharacterGrid, [&] { pad.TapButton(kButtonOne); }, kScreenTimeout))
         << "END\n"
         << process.Describe();
     ASSERT_TRUE(WaitUntil([&] { return HighScoresShown(process); }, kScreenTimeout))
