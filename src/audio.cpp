@@ -308,8 +308,12 @@ void Audio::KeepSoundDeviceOpen() {
     Mix_AllocateChannels(kNumberOfMixingChannels);
     ApplySoundVolume();
     LoadMusicTracks();
+    // A paused game's track comes back paused: with the sound locked, the mixer's thread
+    // plays no buffer of it between its start and its pause.
+    SDL_LockAudio();
     PlayMusic(CurrentlySelectedMusicTrack, kPlayOnce);
     if (MusicPausedWhenDeviceLost) Mix_PauseMusic();
+    SDL_UnlockAudio();
 }
 
 void Audio::PlayMusic(Uint8 track, int loops) {
