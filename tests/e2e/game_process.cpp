@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -90,25 +92,44 @@ int IgnoreXErrors(Display*, XErrorEvent*) {
 
 // The pixels of the rectangle of a window (or of a screen, by its root window) whose colour
 // is close to (r, g, b).
-int CountPixelsOfNear(Display* display, Window window, int left, int top, int right, int bottom,
-                      int r, int g, int b, int tolerance) {
-    if (right <= left || bottom <= top) return 0;
-    XImage* image = XGetImage(display, window, left, top, static_cast<unsigned>(right - left),
-                              static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
-    if (!image) return 0;
-    int count = 0;
-    for (int y = 0; y < bottom - top; y++) {
-        for (int x = 0; x < right - left; x++) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            const int red = static_cast<int>((pixel >> 16) & 0xFF);
-            const int green = static_cast<int>((pixel >> 8) & 0xFF);
-            const int blue = static_cast<int>(pixel & 0xFF);
-            if (std::abs(red - r) <= tolerance && std::abs(green - g) <= tolerance &&
-                std::abs(blue - b) <= tolerance)
-                count++;
+// The pixels of a rectangle of the window as the X server holds them, 0xRRGGBB row by row;
+// empty when it cannot be read. The cases poll the screen many times a second, so a
+// picture of 32-bit pixels in this machine's byte order is read straight from its rows.
+std::vector<unsigned long> ReadPixels(Display* display, Window window, int left, int top, int right,
+                                      int bottom) {
+    std::vector<unsigned long> pixels;
+    if (right <= left || bottom <= top) return pixels;
+    const int width = right - left;
+    const int height = bottom - top;
+    XImage* image = XGetImage(display, window, left, top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const bool straight = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                          __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    for (int y = 0; y < height; y++) {
+        const char* row = image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line;
+        for (int x = 0; x < width; x++) {
+            std::uint32_t word = 0;
+            if (straight) std::memcpy(&word, row + static_cast<ptrdiff_t>(x) * 4, sizeof word);
+            pixels.push_back((straight ? word : XGetPixel(image, x, y)) & 0xFFFFFF);
         }
     }
     XDestroyImage(image);
+    return pixels;
+}
+
+int CountPixelsOfNear(Display* display, Window window, int left, int top, int right, int bottom,
+                      int r, int g, int b, int tolerance) {
+    int count = 0;
+    for (const unsigned long pixel : ReadPixels(display, window, left, top, right, bottom)) {
+        const int red = static_cast<int>((pixel >> 16) & 0xFF);
+        const int green = static_cast<int>((pixel >> 8) & 0xFF);
+        const int blue = static_cast<int>(pixel & 0xFF);
+        if (std::abs(red - r) <= tolerance && std::abs(green - g) <= tolerance &&
+            std::abs(blue - b) <= tolerance)
+            count++;
+    }
     return count;
 }
 
@@ -711,19 +732,8 @@ std::vector<unsigned long> GameProcess::Picture() {
 }
 
 std::vector<unsigned long> GameProcess::PictureOf(int left, int top, int right, int bottom) {
-    std::vector<unsigned long> pixels;
-    if (!display_ || !window_ || right <= left || bottom <= top) return pixels;
-    const int width = right - left;
-    const int height = bottom - top;
-    XImage* image = XGetImage(display_, window_, left, top, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (!image) return pixels;
-    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++)
-            pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
-    XDestroyImage(image);
-    return pixels;
+    if (!display_ || !window_) return std::vector<unsigned long>();
+    return ReadPixels(display_, window_, left, top, right, bottom);
 }
 
 std::string GameProcess::Describe() {
