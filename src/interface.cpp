@@ -59,13 +59,6 @@ constexpr GUIRow kGUITable[] = {
 };
 static_assert(sizeof kGUITable / sizeof kGUITable[0] == kNumberOfGUIs, "one row per GUI image");
 
-// The first row made from the same file as the row given: each file is decoded once.
-int FirstRowOfGUIFile(int index) {
-    for (int row = 0; row < index; row++)
-        if (std::strcmp(kGUITable[row].file, kGUITable[index].file) == 0) return row;
-    return index;
-}
-
 // A row's own copy of its file's picture, texel for texel, which its label is written onto.
 SDL_Surface* CopyOfPicture(SDL_Surface* picture) {
     SDL_Surface* copy = visuals->CreateRGBASurface(picture->w, picture->h);
@@ -224,7 +217,7 @@ bool Interfacea::CreateAllGUIAndInitialize(bool firstTime) {
     };
     for (int index = 0; index < kNumberOfGUIs; index++) {
         const GUIRow& row = kGUITable[index];
-        const int firstRow = FirstRowOfGUIFile(index);
+        const int firstRow = FirstRowOfTheSameFile(kGUITable, index);
         if (firstRow == index) {
             char path[kPathSize];
             std::snprintf(path, sizeof path, "data/interface/%s", row.file);

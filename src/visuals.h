@@ -3,6 +3,7 @@
 #define CHOMPRIX_VISUALS_H
 
 #include <condition_variable>
+#include <cstring>
 #include <list>
 #include <mutex>
 #include <string>
@@ -374,5 +375,14 @@ public:
 };
 
 extern Visuals* visuals;
+
+// The first row of a table of pictures whose file is the given row's: a file that several
+// rows show is decoded once.
+template <typename Row, int Rows>
+int FirstRowOfTheSameFile(const Row (&table)[Rows], int row) {
+    for (int earlier = 0; earlier < row; earlier++)
+        if (std::strcmp(table[earlier].file, table[row].file) == 0) return earlier;
+    return row;
+}
 
 #endif

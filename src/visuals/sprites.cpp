@@ -135,9 +135,7 @@ const char* SpriteRowFile(int row) {
 }
 
 int FirstRowOfFile(int row) {
-    for (int earlier = 0; earlier < row; earlier++)
-        if (std::strcmp(kSpriteTable[earlier].file, kSpriteTable[row].file) == 0) return earlier;
-    return row;
+    return FirstRowOfTheSameFile(kSpriteTable, row);
 }
 
 }  // namespace visuals_local
