@@ -292,18 +292,11 @@ bool MakerLogoShown(GameProcess& process) {
     return process.WindowShareNear(1, 255, 1, 10) > 0.002;
 }
 
-namespace {
-
-// The debug mode's overlay: three small white plates under the frame rate and the pointer
-// position in the lower left corner, over the black of the maker's logo. The partner's logo
-// before it is white all over there.
 bool DebugOverlayShownOnTheLogo(GameProcess& process) {
     const int white = process.CountPixelsNear(0, 425, 50, 480, 255, 255, 255, 10);
     const int black = process.CountPixelsNear(0, 425, 50, 480, 0, 0, 0, 10);
     return white > 400 && black > 400;
 }
-
-}  // namespace
 
 bool SkipLogosInDebugMode(GameProcess& process, int timeoutMilliseconds) {
     // The maker's logo may come between two looks at the picture: only the partner's is

@@ -164,6 +164,10 @@ bool PressUntilTheAreaChanges(GameProcess& process, const WindowArea& area,
 // The logos before the title: the partner's on white, the maker's with pure green words.
 bool PartnerLogoShown(GameProcess& process);
 bool MakerLogoShown(GameProcess& process);
+// The debug mode's overlay: three small white plates under the frame rate and the pointer
+// position in the lower left corner, over the black of the maker's logo. The partner's logo
+// before it is white all over there.
+bool DebugOverlayShownOnTheLogo(GameProcess& process);
 
 // From the title, "Start!" chosen with Return and the opening scene skipped with Return
 // until the first board is loaded: Return does nothing on a board, so pressing it again

@@ -96,11 +96,6 @@ private:
     int pipe_;
 };
 
-// The debug overlay's white plates in the lower left corner.
-bool DebugOverlayShown(GameProcess& process) {
-    return process.CountPixelsNear(3, 430, 35, 475, 255, 255, 255, 10) > 300;
-}
-
 // All of the picture but the debug overlay's corner, whose figures change every frame.
 constexpr WindowArea kAboveTheOverlay = {0, 0, 640, 425};
 // The joystick name entry: the name's line (the caret blinks below the letters), and the
@@ -172,9 +167,10 @@ TEST(VirtualPad, ThePadSetsItselfUpStartsAGameAndEntersTheName) {
         << process.Describe();
     ASSERT_TRUE(WaitUntil([&] { return MakerLogoShown(process); }, kScreenTimeout))
         << process.Describe();
-    ASSERT_FALSE(DebugOverlayShown(process));
+    ASSERT_FALSE(DebugOverlayShownOnTheLogo(process));
     ASSERT_TRUE(PressUntilAnswered([&] { process.TapKey("d"); },
-                                   [&] { return DebugOverlayShown(process); }, kScreenTimeout))
+                                   [&] { return DebugOverlayShownOnTheLogo(process); },
+                                   kScreenTimeout))
         << process.Describe();
     ASSERT_TRUE(PressUntilAnswered([&] { pad.TapButton(kButtonOneOfTheDefaults); },
                                    [&] { return !MakerLogoShown(process); }, kScreenTimeout))
