@@ -30,6 +30,7 @@ Game::Game()
       FrameLock(16),
       SystemTicks(SDL_GetTicks()),
       NextFrameTicks(SystemTicks + FrameLock),
+      FrameWaitEndedTicks(SystemTicks),
       NumberOfFrames(0),
       CurrentFramePerSecond(0),
       FramesPerSecondArray{},
@@ -40,8 +41,9 @@ Game::~Game() {}
 
 void Game::CalculateFramerate() {
     SystemTicks = SDL_GetTicks();
-    // Counted from the start of this frame, so a late frame is never made up by a short one.
-    NextFrameTicks = SystemTicks + FrameLock;
+    // Counted from the end of the last frame's wait, when it really ended: a late
+    // frame is never made up by a short one.
+    NextFrameTicks = FrameWaitEndedTicks + FrameLock;
     NumberOfFrames++;
     if (SystemTicks <= NextSecondTick) return;
 
@@ -59,6 +61,7 @@ void Game::CalculateFramerate() {
 void Game::ProcessFramerate() {
     SystemTicks = SDL_GetTicks();
     if (NextFrameTicks > SystemTicks) SDL_Delay(NextFrameTicks - SystemTicks);
+    FrameWaitEndedTicks = SDL_GetTicks();
 }
 
 void Game::DisplayDebuggingInfo() {

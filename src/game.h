@@ -18,6 +18,11 @@ public:
     Uint32 FrameLock;  // milliseconds per frame
     Uint32 SystemTicks;
     Uint32 NextFrameTicks;
+    // When the last frame's wait ended, just before its picture was presented. The
+    // next frame's time is counted from there: the present and the input polling
+    // that come between two frames are part of a frame, and the time between two
+    // presented frames is FrameLock where the frames keep up.
+    Uint32 FrameWaitEndedTicks;
     Uint32 NumberOfFrames;
     Uint8 CurrentFramePerSecond;
     Uint32 FramesPerSecondArray[10];

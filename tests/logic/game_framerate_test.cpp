@@ -44,7 +44,8 @@ TEST(GameFramerate, FirstPassClosesASecondAtOnce) {
     EXPECT_EQ(clock.NumberOfFrames, 0u);
     EXPECT_EQ(clock.CurrentFramePerSecond, 1);
     EXPECT_EQ(clock.NextSecondTick, clock.SystemTicks + 1000u);
-    EXPECT_EQ(clock.NextFrameTicks, clock.SystemTicks + 27u);
+    EXPECT_EQ(clock.NextFrameTicks, clock.FrameWaitEndedTicks + 27u)
+        << "counted from the constructor's tick before any wait";
 
     // The next frames fall inside the new second and are only counted.
     clock.CalculateFramerate();
@@ -87,6 +88,39 @@ TEST(GameFramerate, FrameWaitEndsAfterTheDeadline) {
     const Uint32 deadline = clock.NextFrameTicks;
     clock.ProcessFramerate();
     EXPECT_EQ(clock.NextFrameTicks, deadline);
+}
+
+// What comes between two frames (the present, the input polling) is part of a
+// frame's time: the frame rate is 1000 / FrameLock however long the present takes,
+// as long as the frames keep up, and a late frame is not made up.
+TEST(GameFramerate, APresentBetweenTwoFramesIsPartOfTheFrameTime) {
+    LetTheClockStart();
+    Game clock;
+    clock.FrameLock = 20;
+    clock.CalculateFramerate();
+    clock.ProcessFramerate();
+    const Uint32 firstWaitEnded = clock.FrameWaitEndedTicks;
+    EXPECT_GE(firstWaitEnded, clock.NextFrameTicks);
+
+    SDL_Delay(6);  // a present and an input polling of at least 5 ms
+    clock.CalculateFramerate();
+    EXPECT_EQ(clock.NextFrameTicks, firstWaitEnded + 20u);
+    EXPECT_LE(clock.NextFrameTicks + 5u, clock.SystemTicks + 20u)
+        << "the next present is due 20 ms after the last, not 20 ms after the polling";
+
+    // A present longer than a whole frame: the next frame does not wait, and the one
+    // after it is counted from that late wait's end, not from the missed deadline.
+    clock.ProcessFramerate();
+    const Uint32 secondWaitEnded = clock.FrameWaitEndedTicks;
+    SDL_Delay(31);
+    clock.CalculateFramerate();
+    const Uint32 missedDeadline = clock.NextFrameTicks;
+    EXPECT_LT(missedDeadline, clock.SystemTicks);
+    clock.ProcessFramerate();
+    EXPECT_GE(clock.FrameWaitEndedTicks, secondWaitEnded + 30u);
+    clock.CalculateFramerate();
+    EXPECT_EQ(clock.NextFrameTicks, clock.FrameWaitEndedTicks + 20u);
+    EXPECT_GE(clock.NextFrameTicks, missedDeadline + 30u);
 }
 
 TEST(GameDebugOverlay, FormatsOnlyWhileTheDebugModeIsOne) {
