@@ -30,7 +30,7 @@ Game::Game()
       FrameLock(16),
       SystemTicks(SDL_GetTicks()),
       NextFrameTicks(SystemTicks + FrameLock),
-      FrameWaitEndedTicks(SystemTicks),
+      FrameWaitEndedTicks(0),
       NumberOfFrames(0),
       CurrentFramePerSecond(0),
       FramesPerSecondArray{},
@@ -42,8 +42,11 @@ Game::~Game() {}
 void Game::CalculateFramerate() {
     SystemTicks = SDL_GetTicks();
     // Counted from the end of the last frame's wait, when it really ended: a late
-    // frame is never made up by a short one.
-    NextFrameTicks = FrameWaitEndedTicks + FrameLock;
+    // frame is never made up by a short one. The first frame, and one whose clock
+    // reads earlier than that end (the tick count starts again when SDL starts, on
+    // one runtime), count from their own start: no wait is ever longer than a frame.
+    const bool waitEndedBefore = FrameWaitEndedTicks != 0 && FrameWaitEndedTicks <= SystemTicks;
+    NextFrameTicks = (waitEndedBefore ? FrameWaitEndedTicks : SystemTicks) + FrameLock;
     NumberOfFrames++;
     if (SystemTicks <= NextSecondTick) return;
 

@@ -21,7 +21,7 @@ public:
     // When the last frame's wait ended, just before its picture was presented. The
     // next frame's time is counted from there: the present and the input polling
     // that come between two frames are part of a frame, and the time between two
-    // presented frames is FrameLock where the frames keep up.
+    // presented frames is FrameLock where the frames keep up. 0 before the first wait.
     Uint32 FrameWaitEndedTicks;
     Uint32 NumberOfFrames;
     Uint8 CurrentFramePerSecond;

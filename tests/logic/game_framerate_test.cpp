@@ -44,8 +44,7 @@ TEST(GameFramerate, FirstPassClosesASecondAtOnce) {
     EXPECT_EQ(clock.NumberOfFrames, 0u);
     EXPECT_EQ(clock.CurrentFramePerSecond, 1);
     EXPECT_EQ(clock.NextSecondTick, clock.SystemTicks + 1000u);
-    EXPECT_EQ(clock.NextFrameTicks, clock.FrameWaitEndedTicks + 27u)
-        << "counted from the constructor's tick before any wait";
+    EXPECT_EQ(clock.NextFrameTicks, clock.SystemTicks + 27u) << "no wait before the first frame";
 
     // The next frames fall inside the new second and are only counted.
     clock.CalculateFramerate();
@@ -121,6 +120,17 @@ TEST(GameFramerate, APresentBetweenTwoFramesIsPartOfTheFrameTime) {
     clock.CalculateFramerate();
     EXPECT_EQ(clock.NextFrameTicks, clock.FrameWaitEndedTicks + 20u);
     EXPECT_GE(clock.NextFrameTicks, missedDeadline + 30u);
+}
+
+// A wait's end read on another clock (one runtime counts its ticks from the epoch
+// until SDL starts, and from 0 after) never makes a frame wait longer than FrameLock.
+TEST(GameFramerate, AWaitEndLaterThanTheClockCountsFromTheFrameStart) {
+    LetTheClockStart();
+    Game clock;
+    clock.FrameLock = 16;
+    clock.FrameWaitEndedTicks = SDL_GetTicks() + 3600000u;
+    clock.CalculateFramerate();
+    EXPECT_EQ(clock.NextFrameTicks, clock.SystemTicks + 16u);
 }
 
 TEST(GameDebugOverlay, FormatsOnlyWhileTheDebugModeIsOne) {
