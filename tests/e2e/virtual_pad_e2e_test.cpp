@@ -239,27 +239,23 @@ TEST(VirtualPad, ThePadSetsItselfUpStartsAGameAndEntersTheName) {
                                        kScreenTimeout))
             << process.Describe();
     }
-    ASSERT_TRUE(PressUntilTheAreaChanges(
-        process, kNameLetters, [&] { pad.TapButton(kButtonOne); }, kScreenTimeout))
-        << "A\n"
-        << process.Describe();
-    ASSERT_TRUE(PressUntilTheAreaChanges(
-        process, kCharacterGrid, [&] { pad.PushAxis(kHorizontalAxis, kAxisFull); }, kScreenTimeout))
-        << "right\n"
-        << process.Describe();
-    ASSERT_TRUE(PressUntilTheAreaChanges(
-        process, kNameLetters, [&] { pad.TapButton(kButtonOne); }, kScreenTimeout))
-        << "B\n"
-        << process.Describe();
-    ASSERT_TRUE(PressUntilTheAreaChanges(
-        process, kCharacterGrid, [&] { pad.TapButton(kButtonUp); }, kScreenTimeout))
-        << "up\n"
-        << process.Describe();
-    // END: the name entry gives way to the high scores.
-    ASSERT_TRUE(PressUntilTheAreaChanges(
-        process, kCharacterGrid, [&] { pad.TapButton(kButtonOne); }, kScreenTimeout))
-        << "END\n"
-        << process.Describe();
+    struct NameStep {
+        const char* what;
+        WindowArea answer;  // where the press shows
+        std::function<void()> press;
+    };
+    const NameStep nameSteps[] = {
+        {"A", kNameLetters, [&] { pad.TapButton(kButtonOne); }},
+        {"right", kCharacterGrid, [&] { pad.PushAxis(kHorizontalAxis, kAxisFull); }},
+        {"B", kNameLetters, [&] { pad.TapButton(kButtonOne); }},
+        {"up", kCharacterGrid, [&] { pad.TapButton(kButtonUp); }},
+        // END: the name entry gives way to the high scores.
+        {"END", kCharacterGrid, [&] { pad.TapButton(kButtonOne); }},
+    };
+    for (const NameStep& step : nameSteps)
+        ASSERT_TRUE(PressUntilTheAreaChanges(process, step.answer, step.press, kScreenTimeout))
+            << step.what << "\n"
+            << process.Describe();
     ASSERT_TRUE(WaitUntil([&] { return HighScoresShown(process); }, kScreenTimeout))
         << process.Describe();
     process.CloseWindow();
